@@ -1,0 +1,38 @@
+import staticAdapter from '@sveltejs/adapter-static';
+import { copyFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+
+// The CMake build points this at its own output folder; a plain `npm run build` writes to ./build.
+const out = process.env.ZELO_WEB_OUT ?? 'build';
+
+// Prerendered pages differ per route (each preloads its own page code). The window must get one
+// bootstrap page for every route, so the adapter's route-independent shell is written under
+// both page names.
+function bootstrapPageAdapter() {
+  const shell = 'shell.html';
+  const base = staticAdapter({ pages: out, assets: out, fallback: shell, strict: true });
+  return {
+    ...base,
+    async adapt(builder) {
+      await base.adapt(builder);
+      for (const page of ['index.html', 'settings.html']) copyFileSync(join(out, shell), join(out, page));
+      rmSync(join(out, shell));
+    }
+  };
+}
+
+/** @type {import('@sveltejs/kit').Config} */
+export default {
+  kit: {
+    adapter: bootstrapPageAdapter(),
+    files: {
+      lib: 'lib',
+      routes: 'routes',
+      assets: 'static',
+      appTemplate: 'app.html',
+      hooks: { client: 'hooks.client', server: 'hooks.server', universal: 'hooks' }
+    },
+    // A fixed version keeps two builds of the same source byte for byte the same.
+    version: { name: '1691767088893' }
+  }
+};
