@@ -1,0 +1,11 @@
+#include "host/tray_backend.h"
+
+namespace zelo {
+
+TrayBackend choose_tray_backend(const TrayPresence& presence) {
+    if (presence.watcher_present && presence.host_registered) return TrayBackend::StatusNotifier;
+    if (presence.xembed_tray_present) return TrayBackend::XEmbed;
+    return TrayBackend::None;
+}
+
+}  // namespace zelo
