@@ -1,0 +1,37 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace zelo {
+
+// Why a store operation failed. The kind decides how the failure is worded.
+enum class StoreErrorKind {
+    Io,           // reading or writing a file, creating a folder
+    Deserialize,  // a file's text is not one JSON object
+    Serialize,    // the entries cannot be turned into text
+    Event,        // a change event could not be handed to the windows
+    Internal,     // no data folder, or a store path the service refuses
+};
+
+class StoreError : public std::runtime_error {
+public:
+    StoreError(StoreErrorKind kind, std::string detail);
+
+    // "No such file or directory (os error 2)" for the given errno value.
+    static StoreError from_errno(int error_number);
+    static StoreError from_error_code(const std::error_code& code);
+
+    StoreErrorKind kind() const { return kind_; }
+    const std::string& detail() const { return detail_; }
+    // what(): the text the page gets, e.g. "Failed to deserialize store. ..." for Deserialize.
+
+    // The kind's name as the exit save writes it: "Io", "Serialize", ...
+    const char* kind_name() const;
+
+private:
+    StoreErrorKind kind_;
+    std::string detail_;
+};
+
+}  // namespace zelo

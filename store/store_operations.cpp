@@ -1,0 +1,95 @@
+#include "store/store_operations.h"
+
+#include <set>
+
+#include "host/args.h"
+#include "store/store_error.h"
+#include "store/store_json.h"
+
+namespace zelo {
+namespace {
+
+const std::set<std::string> kOperations = {"set",  "get",    "has",     "delete", "clear", "reset",
+                                           "keys", "values", "entries", "length", "load",  "save"};
+const std::set<std::string> kKeyedOperations = {"set", "get", "has", "delete"};
+
+void send_change(const EventSender& send, const std::string& path, const std::string& key, const Json& value) {
+    if (auto failure = send(kStoreChangeEvent, change_payload(path, key, value)))
+        throw StoreError(StoreErrorKind::Event, *failure);
+}
+
+Json remove_all(const StoreCall& call, Json& entries, const EventSender& send) {
+    Json removed = Json::array();
+    for (const auto& [key, value] : entries.items()) removed.push_back(key);
+    entries = Json::object();
+    for (const auto& key : removed) send_change(send, call.path, key.get<std::string>(), nullptr);
+    return nullptr;
+}
+
+Json listing(const Json& entries, const std::string& operation) {
+    Json list = Json::array();
+    for (const auto& [key, value] : entries.items()) {
+        if (operation == "keys") list.push_back(key);
+        else if (operation == "values") list.push_back(value);
+        else list.push_back(Json::array({key, value}));
+    }
+    return list;
+}
+
+}  // namespace
+
+nlohmann::ordered_json change_payload(const std::string& path, const std::string& key, const Json& value) {
+    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
+    payload["path"] = path;
+    payload["key"] = key;
+    payload["value"] = value;
+    return payload;
+}
+
+bool is_store_operation(const std::string& operation) { return kOperations.contains(operation); }
+
+StoreCall read_store_call(const std::string& operation, const Json& args) {
+    const Args reader(operation, args);
+    StoreCall call{operation, reader.string("path"), {}, nullptr};
+    if (kKeyedOperations.contains(operation)) call.key = reader.string("key");
+    if (operation == "set") {
+        const Json& value = reader.value("value");
+        // The file adds one level (its top-level object) and must stay readable.
+        if (!nests_at_most(value, kMaxFileNesting - 1)) {
+            throw InvalidArgs("value", operation,
+                              "recursion limit exceeded: nested deeper than " + std::to_string(kMaxFileNesting - 1) + " levels");
+        }
+        call.value = value;
+    }
+    return call;
+}
+
+Json apply_store_call(const StoreCall& call, Json& entries, const StoreFiles& files, const EventSender& send) {
+    const std::string& op = call.operation;
+    if (op == "set") {
+        entries[call.key] = call.value;
+        send_change(send, call.path, call.key, call.value);
+        return nullptr;
+    }
+    if (op == "get") return entries.contains(call.key) ? entries.at(call.key) : Json(nullptr);
+    if (op == "has") return entries.contains(call.key);
+    if (op == "delete") {
+        if (entries.erase(call.key) == 0) return false;
+        send_change(send, call.path, call.key, nullptr);
+        return true;
+    }
+    if (op == "clear" || op == "reset") return remove_all(call, entries, send);
+    if (op == "keys" || op == "values" || op == "entries") return listing(entries, op);
+    if (op == "length") return entries.size();
+    if (op == "load") {
+        entries.update(files.load(call.path));
+        return nullptr;
+    }
+    if (op == "save") {
+        files.save(call.path, entries);
+        return nullptr;
+    }
+    throw StoreError(StoreErrorKind::Internal, "command " + op + " not found");
+}
+
+}  // namespace zelo

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "host/json.h"
+#include "store/store_files.h"
+
+namespace zelo {
+
+// The event sent to every window when a value is set or removed.
+inline constexpr const char* kStoreChangeEvent = "store://change";
+
+// Hands an event to every window; answers the error text when it cannot. The payload keeps its
+// members in the order they were added.
+using EventSender =
+    std::function<std::optional<std::string>(const std::string& event, const nlohmann::ordered_json& payload)>;
+
+// A store change event's content: "path", "key", "value", in this order.
+nlohmann::ordered_json change_payload(const std::string& path, const std::string& key, const Json& value);
+
+// One store operation with its arguments, read from a page call.
+struct StoreCall {
+    std::string operation;
+    std::string path;
+    std::string key;  // set, get, has, delete
+    Json value;       // set
+};
+
+bool is_store_operation(const std::string& operation);
+
+// Reads the arguments `operation` needs. Throws InvalidArgs for a missing or wrongly typed one,
+// and for a value nested too deeply to be read back from the file.
+StoreCall read_store_call(const std::string& operation, const Json& args);
+
+// Carries out `call` on one store's entries (a JSON object) and answers its result. Throws a
+// StoreError on failure; what was changed in memory before the failure stays changed.
+Json apply_store_call(const StoreCall& call, Json& entries, const StoreFiles& files, const EventSender& send);
+
+}  // namespace zelo

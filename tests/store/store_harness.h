@@ -1,0 +1,138 @@
+#pragma once
+// Drives a StoreService without a real bridge: calls go straight to handle(), change events go
+// to a fake sender that records them, files go to a fresh temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/store_service.h"
+
+namespace zelo::testing {
+
+// A temporary folder, removed with everything in it at the end of the test.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelo-store-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::optional<std::string> read_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void write_text(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+struct RecordedEvent {
+    std::string name;
+    std::string payload;  // compact text, members in the order sent
+};
+
+class StoreHarness {
+public:
+    explicit StoreHarness(unsigned worker_threads = 2) : tasks_(std::make_unique<TaskRunner>(worker_threads)) {
+        service = std::make_shared<StoreService>(
+            [this](const std::string& name, const nlohmann::ordered_json& payload) { return send(name, payload); },
+            *tasks_, [this] { return data_folder(); });
+    }
+    ~StoreHarness() {
+        if (keep_running_at_exit_) {
+            // A test held the store lock for good; the workers waiting on it can never be joined.
+            (void)tasks_.release();
+        }
+    }
+
+    // The data folder the service sees: the temporary folder's "Zelo-Vay", or none.
+    std::optional<std::filesystem::path> data_folder() {
+        std::lock_guard lock(mutex_);
+        if (!resolvable_) return std::nullopt;
+        return folder_.path() / "Zelo-Vay";
+    }
+    std::filesystem::path file(const std::string& store_path) { return folder_.path() / "Zelo-Vay" / store_path; }
+
+    void set_resolvable(bool resolvable) {
+        std::lock_guard lock(mutex_);
+        resolvable_ = resolvable;
+    }
+    void fail_events_with(std::optional<std::string> failure) {
+        std::lock_guard lock(mutex_);
+        event_failure_ = std::move(failure);
+    }
+    void keep_running_at_exit() { keep_running_at_exit_ = true; }
+
+    std::future<Answer> start(const std::string& operation, const Json& args) {
+        auto answer = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> future = answer->get_future();
+        service->handle(operation, args, CallContext{"main"},
+                        [answer](Answer result) { answer->set_value(std::move(result)); });
+        return future;
+    }
+    Answer call(const std::string& operation, const Json& args) { return start(operation, args).get(); }
+
+    std::vector<RecordedEvent> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    // How many events were sent without the store lock held by the sending thread.
+    int events_sent_without_lock() {
+        std::lock_guard lock(mutex_);
+        return events_without_lock_;
+    }
+
+    // Called by the service for each change event; a test may hook in to block or observe.
+    std::function<void()> on_event;
+    std::shared_ptr<StoreService> service;
+
+private:
+    std::optional<std::string> send(const std::string& name, const nlohmann::ordered_json& payload) {
+        const bool locked = service->lock_held_by_current_thread();
+        if (on_event) on_event();
+        std::lock_guard lock(mutex_);
+        if (!locked) ++events_without_lock_;
+        if (event_failure_) return event_failure_;
+        events_.push_back({name, payload.dump()});
+        return std::nullopt;
+    }
+
+    TempFolder folder_;
+    std::mutex mutex_;
+    bool resolvable_ = true;
+    std::optional<std::string> event_failure_;
+    std::vector<RecordedEvent> events_;
+    int events_without_lock_ = 0;
+    bool keep_running_at_exit_ = false;
+    std::unique_ptr<TaskRunner> tasks_;
+};
+
+inline Json store_args(const std::string& path, std::optional<std::string> key = std::nullopt,
+                       std::optional<Json> value = std::nullopt) {
+    Json args = {{"path", path}};
+    if (key) args["key"] = *key;
+    if (value) args["value"] = *value;
+    return args;
+}
+
+}  // namespace zelo::testing
