@@ -1,0 +1,54 @@
+#include "host/gtk/app_origin.h"
+
+#include <iostream>
+#include <string>
+
+namespace zelo::gtk {
+namespace {
+
+constexpr const char* kScheme = "zelo";
+
+void answer_request(WebKitURISchemeRequest* request, gpointer data) {
+    const auto* assets = static_cast<const AssetTable*>(data);
+    auto result = resolve_asset(webkit_uri_scheme_request_get_uri(request), *assets, std::cerr);
+    if (auto* failure = std::get_if<std::string>(&result)) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, failure->c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    auto& asset = std::get<AssetResponse>(result);
+    const gsize length = asset.body.size();
+    auto* body = new std::string(std::move(asset.body));
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response, asset.content_type.c_str());
+    // fetch() sees the content type only through the headers.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", asset.content_type.c_str());
+    for (const auto& [name, value] : asset.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+}  // namespace
+
+WebKitWebContext* create_app_web_context(AssetTable assets) {
+    WebKitWebContext* context = webkit_web_context_new();
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    auto* table = new AssetTable(assets);  // lives as long as the process
+    webkit_web_context_register_uri_scheme(context, kScheme, answer_request, table, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    return context;
+}
+
+}  // namespace zelo::gtk

@@ -1,0 +1,330 @@
+#include "host/gtk/main_window.h"
+
+#include <gdk/gdkx.h>
+
+#include <iostream>
+
+#include "host/assets.h"
+#include "host/page_script.h"
+#include "host/show_window.h"
+
+namespace zelo::gtk {
+namespace {
+
+GdkPixbuf* pixbuf_from(const IconImage& icon) {
+    GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+// Hidden windows keep their timers at full rate: the reminder's countdown runs in a hidden page.
+void keep_timers_running_when_hidden(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0)
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
+}
+
+MonitorInfo monitor_info(GdkMonitor* monitor) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(monitor, &g);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    const char* model = gdk_monitor_get_model(monitor);
+    return {model ? model : "", {g.x * scale, g.y * scale, g.width * scale, g.height * scale}, double(scale)};
+}
+
+// Asks the window manager to activate the window as a pager would (source indication 2), which
+// window managers honour even when they refuse an application's own request.
+void request_activation_from_window_manager(GtkWindow* window) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
+    GdkDisplay* display = gdk_window_get_display(gdk_window);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(gdk_window);
+    event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = gdk_x11_get_server_time(gdk_window);
+    XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(xdisplay);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context,
+                       Bridge& bridge, std::function<void()> on_destroyed)
+    : label_(options.label), bridge_(bridge), on_destroyed_(std::move(on_destroyed)) {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    g_object_ref_sink(window_);
+    gtk_window_set_title(window_, std::string(options.title).c_str());
+    gtk_window_set_default_size(window_, options.width, options.height);
+    gtk_window_set_resizable(window_, options.resizable);
+    gtk_window_set_decorated(window_, options.decorations);
+    gtk_window_set_deletable(window_, options.closable);
+    gtk_window_set_skip_taskbar_hint(window_, options.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window_, options.skip_taskbar);
+    gtk_window_set_keep_above(window_, options.always_on_top);
+    gtk_window_set_focus_on_map(window_, options.focused);
+    GdkPixbuf* pixbuf = pixbuf_from(icon);
+    gtk_window_set_icon(window_, pixbuf);
+    g_object_unref(pixbuf);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    const std::string bridge_script = page_bridge_script(label_);
+    WebKitUserScript* script =
+        webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    const std::string channel(kMessageChannel);
+    g_signal_connect(content, ("script-message-received::" + channel).c_str(), G_CALLBACK(on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
+
+    WebKitSettings* settings = webkit_settings_new();
+    keep_timers_running_when_hidden(settings);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                         content, "settings", settings, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    bridge_.attach_page(label_, *this);
+
+    // The page "index.html" is the origin's root; any other page is joined to it.
+    const std::string page(options.page);
+    const std::string uri = std::string(kAppOrigin) + "/" + (page == "index.html" ? "" : page);
+    webkit_web_view_load_uri(view_, uri.c_str());
+
+    gtk_widget_realize(GTK_WIDGET(window_));
+    run_setup_hook();
+    if (options.visible) {
+        gtk_widget_show_all(GTK_WIDGET(window_));
+        if (options.focused) focus();
+    }
+}
+
+MainWindow::~MainWindow() {
+    if (window_) {
+        bridge_.detach_page(label_);
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(GTK_WIDGET(window_));
+        g_object_unref(window_);
+    }
+}
+
+void MainWindow::run_setup_hook() {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!native || !GDK_IS_X11_WINDOW(native)) fatal("Unsupported platform!", "the window is not an X11 window");
+    // The frame-shadow extension of other platforms has no counterpart here.
+    center();
+}
+
+void MainWindow::center() {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(native), native);
+    if (!monitor) fatal("Can't center window.", "no monitor is near the window");
+    const MonitorInfo info = monitor_info(monitor);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    int width, height;
+    gtk_window_get_size(window_, &width, &height);
+    const Point at = centred_position(info.rect, width * scale, height * scale);
+    gtk_window_move(window_, at.x / scale, at.y / scale);
+    gtk_widget_queue_draw(GTK_WIDGET(window_));
+}
+
+void MainWindow::use_taskbar_instead_of_tray(bool enabled) {
+    gtk_window_set_skip_taskbar_hint(window_, !enabled);
+    gtk_window_set_skip_pager_hint(window_, !enabled);
+    close_ends_process_ = enabled;
+}
+
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->close_ends_process_) std::exit(0);
+    return FALSE;
+}
+
+void MainWindow::on_destroy(GtkWidget*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->bridge_.detach_page(self->label_);
+    g_signal_handlers_disconnect_by_data(self->window_, self);
+    g_object_unref(self->window_);
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    if (self->on_destroyed_) self->on_destroyed_();
+}
+
+gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string_view target = uri ? uri : "";
+    const bool inside = target == kAppOrigin || target.substr(0, kAppOrigin.size() + 1) == std::string(kAppOrigin) + "/";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && inside) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) {
+        std::cerr << "ignored a page message that is not a string" << std::endl;
+        return;
+    }
+    char* text = jsc_value_to_string(value);
+    self->bridge_.receive(self->label_, text);
+    g_free(text);
+}
+
+void MainWindow::run_script(const std::string& script) {
+    if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+GdkWindowState MainWindow::state() {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+    return native ? gdk_window_get_state(native) : GdkWindowState(0);
+}
+
+double MainWindow::scale_factor() { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+
+Point MainWindow::inner_position() {
+    int x = 0, y = 0;
+    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_get_origin(native, &x, &y);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    return {x * scale, y * scale};
+}
+
+Point MainWindow::outer_position() {
+    GdkRectangle frame{};
+    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_get_frame_extents(native, &frame);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    return {frame.x * scale, frame.y * scale};
+}
+
+Size MainWindow::inner_size() {
+    int width, height;
+    gtk_window_get_size(window_, &width, &height);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    return {width * scale, height * scale};
+}
+
+Size MainWindow::outer_size() {
+    GdkRectangle frame{};
+    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_get_frame_extents(native, &frame);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    return {frame.width * scale, frame.height * scale};
+}
+
+bool MainWindow::is_fullscreen() { return state() & GDK_WINDOW_STATE_FULLSCREEN; }
+bool MainWindow::is_minimized() { return state() & GDK_WINDOW_STATE_ICONIFIED; }
+bool MainWindow::is_maximized() { return gtk_window_is_maximized(window_); }
+bool MainWindow::is_focused() { return gtk_window_is_active(window_); }
+bool MainWindow::is_decorated() { return gtk_window_get_decorated(window_); }
+bool MainWindow::is_resizable() { return gtk_window_get_resizable(window_); }
+bool MainWindow::is_maximizable() { return gtk_window_get_resizable(window_); }
+bool MainWindow::is_minimizable() { return true; }
+bool MainWindow::is_closable() { return gtk_window_get_deletable(window_); }
+bool MainWindow::is_visible() { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+std::string MainWindow::title() { return gtk_window_get_title(window_) ? gtk_window_get_title(window_) : ""; }
+
+std::optional<MonitorInfo> MainWindow::current_monitor() {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!native) return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(native), native);
+    if (!monitor) return std::nullopt;
+    return monitor_info(monitor);
+}
+
+std::optional<MonitorInfo> MainWindow::primary_monitor() {
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_)));
+    if (!monitor) return std::nullopt;
+    return monitor_info(monitor);
+}
+
+std::vector<MonitorInfo> MainWindow::available_monitors() {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    std::vector<MonitorInfo> monitors;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+        monitors.push_back(monitor_info(gdk_display_get_monitor(display, i)));
+    return monitors;
+}
+
+std::optional<std::string> MainWindow::theme() {
+    gboolean prefer_dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+    return prefer_dark ? "dark" : "light";
+}
+
+void MainWindow::request_user_attention(bool) { gtk_window_set_urgency_hint(window_, TRUE); }
+void MainWindow::set_resizable(bool resizable) { gtk_window_set_resizable(window_, resizable); }
+void MainWindow::maximize() { gtk_window_maximize(window_); }
+void MainWindow::unmaximize() { gtk_window_unmaximize(window_); }
+void MainWindow::minimize() { gtk_window_iconify(window_); }
+void MainWindow::unminimize() { gtk_window_deiconify(window_); }
+void MainWindow::show() {
+    gtk_widget_show(GTK_WIDGET(window_));
+    if (!gtk_widget_get_window(GTK_WIDGET(window_))) fatal("Cannot show window.", "the window has no native window");
+}
+void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void MainWindow::close() { gtk_window_close(window_); }
+void MainWindow::set_always_on_top(bool on_top) {
+    always_on_top_ = on_top;
+    gtk_window_set_keep_above(window_, on_top);
+}
+void MainWindow::set_size(Size size) {
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    gtk_window_resize(window_, size.width / scale, size.height / scale);
+}
+void MainWindow::set_position(Point position) {
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    gtk_window_move(window_, position.x / scale, position.y / scale);
+}
+
+void MainWindow::focus() {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!native) fatal("Set focus failed.", "the window has no native window");
+    gtk_window_present_with_time(window_, gdk_x11_get_server_time(native));
+    // The window manager answers asynchronously: look again shortly, and ask it directly once.
+    g_timeout_add(
+        150,
+        [](gpointer data) -> gboolean {
+            auto* window = GTK_WINDOW(data);
+            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !gtk_window_is_active(window))
+                request_activation_from_window_manager(window);
+            g_object_unref(window);
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(window_));
+}
+
+void MainWindow::start_dragging() {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!native) return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(native));
+    GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    GdkModifierType mask;
+    int x, y;
+    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, &x, &y, &mask);
+    // The page's message can arrive after a quick click has already ended; starting a move then
+    // would leave the window following the pointer until the next click.
+    if (!(mask & GDK_BUTTON1_MASK)) return;
+    gtk_window_begin_move_drag(window_, 1, x, y, gdk_x11_get_server_time(native));
+}
+
+}  // namespace zelo::gtk

@@ -1,0 +1,88 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "host/bridge.h"
+#include "host/native_window.h"
+#include "src/app_config.h"
+
+namespace zelo::gtk {
+
+// A frameless top-level window holding the web view that shows the application origin.
+class MainWindow final : public NativeWindow, public Page {
+public:
+    // `on_destroyed` runs once the window is gone (the close command, or close()).
+    MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge,
+               std::function<void()> on_destroyed);
+    ~MainWindow() override;
+
+    GtkWindow* gtk_window() const { return window_; }
+    WebKitWebView* web_view() const { return view_; }
+    const std::string& label() const { return label_; }
+
+    // Placement at start-up: checks for a native X11 window, then centres on the nearest monitor.
+    void run_setup_hook();
+    // Gives the window a taskbar entry and makes the close command end the process: used when no
+    // tray can show an icon, so the window stays reachable and the program can be ended.
+    void use_taskbar_instead_of_tray(bool enabled);
+
+    // Page
+    void run_script(const std::string& script) override;
+
+    // NativeWindow
+    double scale_factor() override;
+    Point inner_position() override;
+    Point outer_position() override;
+    Size inner_size() override;
+    Size outer_size() override;
+    bool is_fullscreen() override;
+    bool is_minimized() override;
+    bool is_maximized() override;
+    bool is_focused() override;
+    bool is_decorated() override;
+    bool is_resizable() override;
+    bool is_maximizable() override;
+    bool is_minimizable() override;
+    bool is_closable() override;
+    bool is_visible() override;
+    std::string title() override;
+    std::optional<MonitorInfo> current_monitor() override;
+    std::optional<MonitorInfo> primary_monitor() override;
+    std::vector<MonitorInfo> available_monitors() override;
+    std::optional<std::string> theme() override;
+    void request_user_attention(bool critical) override;
+    void set_resizable(bool resizable) override;
+    void maximize() override;
+    void unmaximize() override;
+    void minimize() override;
+    void unminimize() override;
+    void show() override;
+    void hide() override;
+    void close() override;
+    void set_always_on_top(bool on_top) override;
+    void set_size(Size size) override;
+    void set_position(Point position) override;
+    void focus() override;
+    void start_dragging() override;
+
+private:
+    static void on_destroy(GtkWidget*, gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    void center();
+    GdkWindowState state();
+
+    std::string label_;
+    Bridge& bridge_;
+    std::function<void()> on_destroyed_;
+    GtkWindow* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    bool always_on_top_ = false;
+    bool close_ends_process_ = false;
+};
+
+}  // namespace zelo::gtk

@@ -1,0 +1,24 @@
+#pragma once
+#include <gio/gio.h>
+
+#include "host/gtk/windows.h"
+
+namespace zelo::gtk {
+
+// Test-only: lets end-to-end tests run script in the page and read the window's X id over the
+// session bus, as "org.zelovay.PageProbe.pPID" at "/org/zelovay/PageProbe". Never built into the
+// shipped program.
+class PageProbe {
+public:
+    explicit PageProbe(Windows& windows);
+    ~PageProbe();
+
+private:
+    static void on_method(GDBusConnection*, const char*, const char*, const char*, const char* method,
+                          GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
+    Windows& windows_;
+    guint owner_id_ = 0;
+    guint registration_id_ = 0;
+};
+
+}  // namespace zelo::gtk

@@ -1,0 +1,35 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+
+#include "host/bridge.h"
+#include "host/gtk/main_window.h"
+#include "host/native_window.h"
+#include "src/app_config.h"
+
+namespace zelo::gtk {
+
+// The host's windows: the one main window, made again with a new page when the close command
+// has destroyed it, so that the reminder keeps working.
+class Windows final : public WindowDirectory {
+public:
+    Windows(const AppConfig& config, Bridge& bridge);
+    ~Windows() override;
+
+    NativeWindow* find(const std::string& label) override;
+    NativeWindow& main_window() override;
+    MainWindow& main() { return static_cast<MainWindow&>(main_window()); }
+    // Runs for every main window made, the first included.
+    void on_main_window_created(std::function<void(MainWindow&)> hook) { created_hook_ = std::move(hook); }
+
+private:
+    const AppConfig& config_;
+    Bridge& bridge_;
+    WebKitWebContext* context_;
+    std::unique_ptr<MainWindow> main_;
+    std::function<void(MainWindow&)> created_hook_;
+};
+
+}  // namespace zelo::gtk

@@ -1,0 +1,15 @@
+#pragma once
+#include "host/event_loop.h"
+#include "host/native_window.h"
+
+namespace zelo {
+
+// Shows the main window if it is hidden (a minimized one stays minimized), then makes it the
+// active window unless it is minimized or already active. On the loop thread both steps run at
+// once; from any other thread they are posted to the loop in that order.
+void show_main_window(EventLoop& loop, WindowDirectory& windows);
+
+// Ends the process with a fixed message and the error's description.
+[[noreturn]] void fatal(const char* message, const std::string& description);
+
+}  // namespace zelo

@@ -1,0 +1,43 @@
+#include "src/app_config.h"
+
+#include "src/app_icons.h"
+
+namespace zelo {
+
+const AppConfig& app_config() {
+    static const AppConfig config{
+        .product_name = "Zelo Vay",
+        .version = {1, 0, 0, "1.0.0"},
+        .identifier = "Zelo-Vay",
+        .windows = {WindowOptions{
+            .label = "main",
+            .page = "index.html",
+            .title = "Zelo Vay",
+            .width = 600,
+            .height = 240,
+            .x = std::nullopt,
+            .y = std::nullopt,
+            .resizable = true,
+            .maximizable = true,
+            .minimizable = true,
+            .closable = true,
+            .fullscreen = false,
+            .focused = true,
+            .transparent = false,
+            .maximized = false,
+            .visible = true,
+            .decorations = false,
+            .always_on_top = false,
+            .content_protected = false,
+            .skip_taskbar = true,
+            .center = false,
+            .file_drop = true,
+        }},
+        .window_icon = {32, 32, {kWindowIconRgba, sizeof kWindowIconRgba}},
+        .tray_icon = {512, 512, {kTrayIconRgba, sizeof kTrayIconRgba}},
+        .assets = embedded_assets(),
+    };
+    return config;
+}
+
+}  // namespace zelo

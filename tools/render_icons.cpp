@@ -1,0 +1,146 @@
+// Build-time tool: renders the application picture (an SVG) to the packaging icons, the page
+// icon and picture of the web build, and the raw RGBA pixels compiled into the program.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rendered {
+    int size;
+    std::vector<uint8_t> rgba;  // straight alpha, rows top to bottom
+    std::string png;
+};
+
+Rendered render(RsvgHandle* svg, int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, double(size), double(size)};
+    GError* error = nullptr;
+    if (!rsvg_handle_render_document(svg, cr, &viewport, &error)) {
+        std::cerr << "render_icons: " << error->message << "\n";
+        std::exit(1);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+
+    Rendered out{size, {}, {}};
+    const int stride = cairo_image_surface_get_stride(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < size; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < size; ++x) {
+            const uint32_t p = row[x];  // premultiplied ARGB in native order
+            const uint8_t a = p >> 24;
+            auto straight = [a](uint32_t c) { return uint8_t(a ? (c * 255 + a / 2) / a : 0); };
+            out.rgba.insert(out.rgba.end(),
+                            {straight((p >> 16) & 0xff), straight((p >> 8) & 0xff), straight(p & 0xff), a});
+        }
+    }
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* bytes, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(bytes), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out.png);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+void put_le(std::string& s, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xff);
+}
+void put_be(std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s += char((v >> (8 * i)) & 0xff);
+}
+
+// An ICO file whose images are PNG streams.
+std::string ico(const std::vector<const Rendered*>& images) {
+    std::string out;
+    put_le(out, 0, 2);
+    put_le(out, 1, 2);
+    put_le(out, images.size(), 2);
+    uint32_t offset = 6 + 16 * images.size();
+    for (const auto* image : images) {
+        out += char(image->size >= 256 ? 0 : image->size);
+        out += char(image->size >= 256 ? 0 : image->size);
+        put_le(out, 0, 2);
+        put_le(out, 1, 2);
+        put_le(out, 32, 2);
+        put_le(out, image->png.size(), 4);
+        put_le(out, offset, 4);
+        offset += image->png.size();
+    }
+    for (const auto* image : images) out += image->png;
+    return out;
+}
+
+std::string icns(const Rendered& r128, const Rendered& r256, const Rendered& r512) {
+    std::string body;
+    for (auto [type, image] : {std::pair{"ic07", &r128}, {"ic08", &r256}, {"ic09", &r512}}) {
+        body += type;
+        put_be(body, 8 + image->png.size());
+        body += image->png;
+    }
+    std::string out = "icns";
+    put_be(out, 8 + body.size());
+    return out + body;
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void emit_array(std::ostringstream& out, const char* name, const Rendered& image) {
+    out << "const uint8_t " << name << "[" << image.size << " * " << image.size << " * 4] = {";
+    for (size_t i = 0; i < image.rgba.size(); ++i) out << (i % 48 == 0 ? "\n" : "") << int(image.rgba[i]) << ',';
+    out << "\n};\n\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: render_icons PICTURE.svg ICONS_DIR WEB_BUILD_DIR OUTPUT.cpp\n";
+        return 2;
+    }
+    GError* error = nullptr;
+    RsvgHandle* svg = rsvg_handle_new_from_file(argv[1], &error);
+    if (!svg) {
+        std::cerr << "render_icons: " << error->message << "\n";
+        return 1;
+    }
+    const Rendered r16 = render(svg, 16), r32 = render(svg, 32), r48 = render(svg, 48), r128 = render(svg, 128),
+                   r256 = render(svg, 256), r512 = render(svg, 512);
+    g_object_unref(svg);
+
+    const fs::path icons = argv[2], web = argv[3];
+    write(icons / "32x32.png", r32.png);
+    write(icons / "128x128.png", r128.png);
+    write(icons / "128x128@2x.png", r256.png);
+    write(icons / "icon.png", r512.png);
+    write(icons / "icon.ico", ico({&r16, &r32, &r48, &r256}));
+    write(icons / "icon.icns", icns(r128, r256, r512));
+    write(web / "app-icon.png", r512.png);
+    write(web / "favicon.ico", ico({&r16, &r32, &r48}));
+
+    std::ostringstream out;
+    out << "// Generated by render_icons from the application picture. Do not edit.\n"
+        << "#include \"src/app_icons.h\"\n\nnamespace zelo {\n\n";
+    emit_array(out, "kWindowIconRgba", r32);
+    emit_array(out, "kTrayIconRgba", r512);
+    out << "}  // namespace zelo\n";
+    write(argv[4], out.str());
+    return 0;
+}
