@@ -14,8 +14,11 @@ void check_store_path(const std::string& store_path) {
         if (segment == "..") inside = false;
     }
     if (!inside) {
+        std::string shown = store_path;  // a NUL would cut the error text short
+        for (auto nul = shown.find('\0'); nul != std::string::npos; nul = shown.find('\0', nul))
+            shown.replace(nul, 1, "\\0");
         throw StoreError(StoreErrorKind::Internal,
-                         "invalid store path `" + store_path +
+                         "invalid store path `" + shown +
                              "`: must be a relative file path inside the application's data folder");
     }
 }
