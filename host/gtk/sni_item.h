@@ -1,0 +1,51 @@
+#pragma once
+#include <gio/gio.h>
+
+#include <functional>
+#include <string>
+
+#include "host/gtk/dbus_menu.h"
+#include "src/app_config.h"
+
+namespace zelo::gtk {
+
+// One StatusNotifierItem with its menu, exported on the session bus under a bus name of its own
+// (org.kde.StatusNotifierItem-<pid>-<n>), so that every running copy has its own icon.
+class SniItem {
+public:
+    struct Handlers {
+        std::function<void()> activate;      // the host's primary click
+        std::function<void()> context_menu;  // a host that wants the item to show its menu
+        DbusMenu::PickHandler menu_pick;
+    };
+
+    SniItem(std::string id, const IconImage& icon, Handlers handlers);
+    ~SniItem();
+    SniItem(const SniItem&) = delete;
+    SniItem& operator=(const SniItem&) = delete;
+
+    // Exports the item and its menu, then asks for the bus name; `on_name` says whether the name
+    // became ours.
+    bool export_on(GDBusConnection* connection, std::function<void(bool owned)> on_name, GError** error);
+
+    const std::string& bus_name() const { return bus_name_; }
+
+private:
+    static void on_method_call(GDBusConnection*, const char* sender, const char* path, const char* interface,
+                               const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                               gpointer self);
+    static GVariant* on_get_property(GDBusConnection*, const char* sender, const char* path, const char* interface,
+                                     const char* property, GError** error, gpointer self);
+
+    std::string id_;
+    GVariant* pixmap_;  // a(iiay), built once: hosts read it often and it is 1 MiB
+    Handlers handlers_;
+    DbusMenu menu_;
+    std::string bus_name_;
+    std::function<void(bool)> on_name_;
+    GDBusConnection* connection_ = nullptr;
+    guint registration_ = 0;
+    guint name_owner_id_ = 0;
+};
+
+}  // namespace zelo::gtk

@@ -1,0 +1,48 @@
+#pragma once
+#include <gio/gio.h>
+
+#include <functional>
+#include <string>
+
+namespace zelo::gtk {
+
+// Follows org.kde.StatusNotifierWatcher on the session bus: whether one runs and whether a host
+// has registered with it. The item is registered with every watcher that appears, so an item
+// outlives a restart of the panel.
+class SniWatcher {
+public:
+    using ChangeHandler = std::function<void()>;
+
+    SniWatcher(GDBusConnection* connection, std::string item_bus_name, ChangeHandler on_change);
+    ~SniWatcher();
+    SniWatcher(const SniWatcher&) = delete;
+    SniWatcher& operator=(const SniWatcher&) = delete;
+
+    // False until the first answer from the bus about the watcher.
+    bool known() const { return known_; }
+    bool present() const { return present_; }
+    bool host_registered() const { return host_registered_; }
+
+private:
+    static void on_appeared(GDBusConnection*, const char* name, const char* owner, gpointer self);
+    static void on_vanished(GDBusConnection*, const char* name, gpointer self);
+    static void on_signal(GDBusConnection*, const char* sender, const char* path, const char* interface,
+                          const char* signal, GVariant* parameters, gpointer self);
+    static void on_host_property(GObject* connection, GAsyncResult* result, gpointer self);
+
+    void register_item();
+    void ask_host_registered();
+    void set_state(bool present, bool host_registered);
+
+    GDBusConnection* connection_;
+    std::string item_bus_name_;
+    ChangeHandler on_change_;
+    GCancellable* pending_ = nullptr;  // calls to the watcher that is there now
+    guint name_watch_ = 0;
+    guint signal_subscription_ = 0;
+    bool known_ = false;
+    bool present_ = false;
+    bool host_registered_ = false;
+};
+
+}  // namespace zelo::gtk

@@ -1,0 +1,51 @@
+#include "host/gtk/status_icon.h"
+
+#include "host/tray_icon_buttons.h"
+
+// GtkStatusIcon is deprecated, but it is GTK 3's only client of the XEmbed system tray.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace zelo::gtk {
+
+StatusIcon::StatusIcon(const IconImage& icon, TrayPopupMenu& menu, EventHandler on_event)
+    : menu_(menu), on_event_(std::move(on_event)) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                 icon.height, icon.width * 4, nullptr, nullptr);
+    icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
+    g_object_unref(pixbuf);
+    g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_button), this);
+    g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_button), this);
+}
+
+StatusIcon::~StatusIcon() {
+    g_signal_handlers_disconnect_by_data(icon_, this);
+    gtk_status_icon_set_visible(icon_, FALSE);
+    g_object_unref(icon_);
+}
+
+gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<StatusIcon*>(data);
+    ButtonAction action;
+    switch (event->type) {
+        case GDK_BUTTON_PRESS: action = ButtonAction::Press; break;
+        case GDK_2BUTTON_PRESS: action = ButtonAction::DoublePress; break;
+        case GDK_BUTTON_RELEASE: action = ButtonAction::Release; break;
+        default: return TRUE;
+    }
+    const TrayIconReaction reaction =
+        react_to_tray_icon_button(action, event->button, self->pointer_over_icon(event));
+    if (reaction.event) self->on_event_(*reaction.event);
+    if (reaction.open_menu) self->menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(event));
+    return TRUE;
+}
+
+bool StatusIcon::pointer_over_icon(const GdkEventButton* event) const {
+    GdkRectangle area{};
+    if (!gtk_status_icon_get_geometry(icon_, nullptr, &area, nullptr)) return false;
+    return event->x_root >= area.x && event->x_root < area.x + area.width && event->y_root >= area.y &&
+           event->y_root < area.y + area.height;
+}
+
+}  // namespace zelo::gtk
+
+G_GNUC_END_IGNORE_DEPRECATIONS

@@ -1,0 +1,35 @@
+#pragma once
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "host/tray.h"
+#include "host/gtk/tray_popup_menu.h"
+#include "src/app_config.h"
+
+namespace zelo::gtk {
+
+// The tray icon in an XEmbed system tray (GtkStatusIcon), for desktops without a
+// StatusNotifierWatcher host. The icon is docked for as long as this object lives.
+class StatusIcon {
+public:
+    using EventHandler = std::function<void(const TrayEvent&)>;
+
+    // `menu` must outlive this object.
+    StatusIcon(const IconImage& icon, TrayPopupMenu& menu, EventHandler on_event);
+    ~StatusIcon();
+    StatusIcon(const StatusIcon&) = delete;
+    StatusIcon& operator=(const StatusIcon&) = delete;
+
+private:
+    // GtkStatusIcon's own activate and popup-menu signals come on the press; clicks here count
+    // on the release, so the buttons are read directly.
+    static gboolean on_button(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
+    bool pointer_over_icon(const GdkEventButton* event) const;
+
+    TrayPopupMenu& menu_;
+    EventHandler on_event_;
+    GtkStatusIcon* icon_;
+};
+
+}  // namespace zelo::gtk

@@ -1,0 +1,112 @@
+#include "host/gtk/tray_icon.h"
+
+#include "host/gtk/sni_item.h"
+#include "host/gtk/sni_watcher.h"
+#include "host/gtk/status_icon.h"
+#include "host/gtk/xembed_tray_watch.h"
+
+namespace zelo::gtk {
+
+TrayIcon::TrayIcon(std::string_view id, const IconImage& icon, EventHandler on_event,
+                   AvailabilityHandler on_availability)
+    : id_(id),
+      icon_(icon),
+      on_event_(std::move(on_event)),
+      on_availability_(std::move(on_availability)),
+      menu_([this](const std::string& id) { post({TrayEventKind::MenuPick, id}); }) {}
+
+TrayIcon::~TrayIcon() {
+    if (dispatch_source_ != 0) g_source_remove(dispatch_source_);
+    status_icon_.reset();
+    sni_watcher_.reset();
+    sni_item_.reset();
+    xembed_watch_.reset();
+    if (connection_ != nullptr) g_object_unref(connection_);
+}
+
+void TrayIcon::start() {
+    xembed_watch_ = std::make_unique<XEmbedTrayWatch>([this] { on_presence_changed(); });
+
+    GError* error = nullptr;
+    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (connection_ == nullptr) {
+        g_error_free(error);
+        bus_answered_ = true;
+        on_presence_changed();
+        return;
+    }
+    sni_item_ = std::make_unique<SniItem>(
+        id_, icon_,
+        SniItem::Handlers{
+            .activate = [this] { post({TrayEventKind::LeftClick, ""}); },
+            .context_menu = [this] { menu_.popup_at_pointer(nullptr); },
+            .menu_pick = [this](const std::string& id) { post({TrayEventKind::MenuPick, id}); },
+        });
+    const bool exported = sni_item_->export_on(
+        connection_,
+        [this](bool owned) {
+            bus_answered_ = true;
+            if (owned && !sni_watcher_) {
+                sni_watcher_ = std::make_unique<SniWatcher>(connection_, sni_item_->bus_name(),
+                                                            [this] { on_presence_changed(); });
+            } else if (!owned) {
+                sni_watcher_.reset();  // without its name the item cannot be registered
+            }
+            on_presence_changed();
+        },
+        &error);
+    if (!exported) {
+        g_error_free(error);
+        sni_item_.reset();
+        bus_answered_ = true;
+        on_presence_changed();
+    }
+}
+
+void TrayIcon::flush() {
+    if (connection_ != nullptr) g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+}
+
+// Events reach the handler from the main loop, after the D-Bus reply or the menu's own handling
+// that caused them is done.
+void TrayIcon::post(TrayEvent event) {
+    pending_events_.push_back(std::move(event));
+    if (dispatch_source_ == 0) dispatch_source_ = g_idle_add(dispatch_pending, this);
+}
+
+gboolean TrayIcon::dispatch_pending(gpointer data) {
+    auto* self = static_cast<TrayIcon*>(data);
+    self->dispatch_source_ = 0;
+    while (!self->pending_events_.empty()) {
+        const TrayEvent event = std::move(self->pending_events_.front());
+        self->pending_events_.pop_front();
+        self->on_event_(event);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void TrayIcon::on_presence_changed() {
+    const bool sni_known = bus_answered_ && (!sni_watcher_ || sni_watcher_->known());
+    if (!sni_known) return;
+    TrayPresence presence;
+    presence.watcher_present = sni_watcher_ && sni_watcher_->present();
+    presence.host_registered = sni_watcher_ && sni_watcher_->host_registered();
+    presence.xembed_tray_present = xembed_watch_->present();
+    const TrayBackend backend = choose_tray_backend(presence);
+
+    if (backend != backend_) {
+        backend_ = backend;
+        if (backend == TrayBackend::XEmbed) {
+            status_icon_ = std::make_unique<StatusIcon>(icon_, menu_, [this](const TrayEvent& e) { post(e); });
+        } else {
+            status_icon_.reset();
+        }
+    }
+    const bool available = backend != TrayBackend::None;
+    if (available != reported_available_) {
+        reported_available_ = available;
+        on_availability_(available);
+    }
+}
+
+}  // namespace zelo::gtk

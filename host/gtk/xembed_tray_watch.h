@@ -1,0 +1,29 @@
+#pragma once
+#include <gtk/gtk.h>
+
+#include <functional>
+
+namespace zelo::gtk {
+
+// Follows whether the screen has an XEmbed system tray, that is whether anyone owns the
+// selection _NET_SYSTEM_TRAY_S<screen number>.
+class XEmbedTrayWatch {
+public:
+    using ChangeHandler = std::function<void()>;
+
+    explicit XEmbedTrayWatch(ChangeHandler on_change);
+    ~XEmbedTrayWatch();
+    XEmbedTrayWatch(const XEmbedTrayWatch&) = delete;
+    XEmbedTrayWatch& operator=(const XEmbedTrayWatch&) = delete;
+
+    bool present() const;
+
+private:
+    static void on_owner_change(GtkClipboard* clipboard, GdkEvent* event, gpointer self);
+
+    ChangeHandler on_change_;
+    GdkAtom selection_ = GDK_NONE;
+    GtkClipboard* clipboard_ = nullptr;  // owned by GTK
+};
+
+}  // namespace zelo::gtk
