@@ -21,6 +21,8 @@ void StoreService::handle(const std::string& operation, const Json& args, const 
 
 void StoreService::run_next_call() {
     std::lock_guard lock(table_lock_);
+    // The process is ending: leave the lock to hold_for_exit(), which may be waiting for it.
+    if (held_for_exit_) return;
     PendingCall next;
     {
         std::lock_guard pending_lock(pending_mutex_);
@@ -70,6 +72,7 @@ void StoreService::exit_save(std::ostream& errors) {
 }
 
 void StoreService::hold_for_exit() {
+    // Set first, so that a queued call that wins the lock before us steps aside.
     if (held_for_exit_.exchange(true)) return;
     table_lock_.lock();  // never unlocked: the process is about to end
 }

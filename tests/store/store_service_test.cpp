@@ -216,11 +216,7 @@ TEST(StoreService, AFailureDoesNotBlockTheNextOperation) {
     // A file standing where the folder should be makes the save fail.
     write_text(store.file("blocked"), "x");
     store.call("set", store_args("blocked/s.dat", "k", 1));
-    const Answer failed = store.call("save", store_args("blocked/s.dat"));
-    EXPECT_FALSE(failed.ok);
-    EXPECT_TRUE(failed.value.get<std::string>().ends_with("(os error 17)") ||
-                failed.value.get<std::string>().ends_with("(os error 20)"))
-        << failed.value;
+    expect_failure(store.call("save", store_args("blocked/s.dat")), "Not a directory (os error 20)");
     // A sender that throws is a fault inside the lock; it fails that call alone.
     store.on_event = [] { throw std::runtime_error("sender broke"); };
     expect_failure(store.call("set", store_args(kSettings, "k", 1)), "sender broke");

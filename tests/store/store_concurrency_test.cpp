@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "store/store_json.h"
+#include "tests/store/store_harness.h"
+
+namespace zelo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::StoreHarness;
+using testing::read_text;
+using testing::store_args;
+
+const std::string kSettings = ".settings.dat";
+
+// Calls issued one after another without waiting, as the loop thread does, are applied in
+// that order even with several workers: each `get` sees the `set` just before it.
+TEST(StoreOrdering, PipelinedCallsApplyInArrivalOrder) {
+    StoreHarness store(4);
+    std::vector<std::future<Answer>> gets;
+    std::vector<std::future<Answer>> others;
+    for (int i = 0; i < 400; ++i) {
+        others.push_back(store.start("set", store_args(kSettings, "k", i)));
+        gets.push_back(store.start("get", store_args(kSettings, "k")));
+        if (i % 10 == 0) others.push_back(store.start("save", store_args(kSettings)));
+    }
+    others.push_back(store.start("save", store_args(kSettings)));
+    for (int i = 0; i < 400; ++i) EXPECT_EQ(gets[i].get().value, Json(i));
+    for (auto& answer : others) EXPECT_TRUE(answer.get().ok);
+    EXPECT_EQ(read_text(store.file(kSettings)), R"({"k":399})");
+    EXPECT_EQ(store.events_sent_without_lock(), 0);
+}
+
+// Several setters overlap: each issues `save` once its `set` has answered, while others' sets
+// come in between. The file ends with the last value set before the last save.
+TEST(StoreOrdering, OverlappingSetterPairsEndWithTheLastValueSet) {
+    StoreHarness store(4);
+    std::mutex issue_mutex;  // stands in for the loop thread, which receives calls one at a time
+    Json last_set;
+    auto setter = [&](int thread) {
+        for (int i = 0; i < 100; ++i) {
+            std::future<Answer> set;
+            {
+                std::lock_guard lock(issue_mutex);
+                last_set = "t" + std::to_string(thread) + "-" + std::to_string(i);
+                set = store.start("set", store_args(kSettings, "message", last_set));
+            }
+            ASSERT_TRUE(set.get().ok);
+            std::future<Answer> save;
+            {
+                std::lock_guard lock(issue_mutex);
+                save = store.start("save", store_args(kSettings));
+            }
+            ASSERT_TRUE(save.get().ok);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(setter, t);
+    for (auto& thread : threads) thread.join();
+    EXPECT_TRUE(store.call("save", store_args(kSettings)).ok);
+    EXPECT_EQ(read_text(store.file(kSettings)), to_compact_text(Json{{"message", last_set}}));
+}
+
+// A reader polling the file during a burst of saves sees only whole files.
+TEST(StoreOrdering, AReaderNeverSeesATornFile) {
+    StoreHarness store(2);
+    const std::string file = store.file(kSettings);
+    store.call("set", store_args(kSettings, "pad", ""));
+    store.call("save", store_args(kSettings));
+
+    std::atomic<bool> done = false;
+    std::atomic<int> reads = 0;
+    auto reader = std::async(std::launch::async, [&] {
+        std::vector<std::string> torn;
+        while (!done) {
+            const auto text = read_text(file);
+            try {
+                const Json entries = parse_store_text(text.value_or(""));
+                const size_t length = entries.at("pad").get<std::string>().size();
+                if (length != 0 && length != 20000) torn.push_back(*text);
+            } catch (const std::exception&) {
+                torn.push_back(text.value_or("<missing>"));
+            }
+            ++reads;
+        }
+        return torn;
+    });
+    for (int i = 0; i < 300; ++i) {
+        store.start("set", store_args(kSettings, "pad", std::string(i % 2 ? 20000 : 0, 'x')));
+        store.start("save", store_args(kSettings));
+    }
+    store.call("length", store_args(kSettings));
+    done = true;
+    const auto torn = reader.get();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_TRUE(torn.empty()) << torn.size() << " torn reads, first " << torn.front().size() << " bytes";
+}
+
+// Change events are sent with the store lock held, and handing a call to the service never
+// waits for that lock: a thread holding the bridge's window lock can always pass calls on.
+TEST(StoreLockOrder, StoreLockIsTakenBeforeTheWindowLockNeverAfter) {
+    StoreHarness store(2);
+    std::mutex window_lock;
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    store.on_event = [&, released, first = true]() mutable {
+        EXPECT_TRUE(store.service->lock_held_by_current_thread());
+        if (std::exchange(first, false)) {
+            entered.set_value();
+            released.wait();
+        }
+        std::lock_guard windows(window_lock);
+    };
+    auto blocked_set = store.start("set", store_args(kSettings, "a", 1));
+    entered.get_future().wait();
+
+    auto page_side = std::async(std::launch::async, [&] {
+        std::lock_guard windows(window_lock);
+        std::vector<std::future<Answer>> answers;
+        answers.push_back(store.start("get", store_args(kSettings, "a")));
+        answers.push_back(store.start("set", store_args(kSettings, "b", 2)));
+        return answers;
+    });
+    ASSERT_EQ(page_side.wait_for(10s), std::future_status::ready) << "handing a call on waited for the store lock";
+    release.set_value();
+    auto later = page_side.get();
+    EXPECT_TRUE(blocked_set.get().ok);
+    EXPECT_EQ(later[0].get().value, Json(1));
+    EXPECT_TRUE(later[1].get().ok);
+    EXPECT_EQ(store.events_sent_without_lock(), 0);
+    EXPECT_FALSE(store.service->lock_held_by_current_thread());
+}
+
+}  // namespace
+}  // namespace zelo
