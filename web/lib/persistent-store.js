@@ -1,0 +1,60 @@
+// The pages' only access to the settings store: one handle on ".settings.dat" and a getter and
+// a setter per settings key. Values are stored and handed back as they are; defaults belong to
+// the view state.
+import { callHost } from './host-bridge.js';
+
+/** A store of the host's store service, named by its path. */
+export class StoreHandle {
+  /** @param {string} path */
+  constructor(path) {
+    this.path = path;
+  }
+
+  /** Stores `value` under `key`; resolves with null. */
+  set(key, value) {
+    return callHost('plugin:store|set', { path: this.path, key, value });
+  }
+
+  /** Resolves with the value stored under `key`, or null when there is none. */
+  get(key) {
+    return callHost('plugin:store|get', { path: this.path, key });
+  }
+
+  /** Writes the whole store to its file; resolves with null once written. */
+  save() {
+    return callHost('plugin:store|save', { path: this.path });
+  }
+}
+
+export const settingsStore = new StoreHandle('.settings.dat');
+
+// `save` goes out only once `set` has answered, so that it writes the value just set.
+async function setAndSave(key, value) {
+  await settingsStore.set(key, value);
+  return settingsStore.save();
+}
+
+/** @returns {Promise<'dark' | 'light' | 'custom' | null>} */
+export const getColorMode = () => settingsStore.get('color-mode');
+/** @param {'dark' | 'light' | 'custom'} mode */
+export const setColorMode = (mode) => setAndSave('color-mode', mode);
+
+/** @returns {Promise<string | null>} */
+export const getCustomBackgroundColor = () => settingsStore.get('custom-background-color');
+/** @param {string} color */
+export const setCustomBackgroundColor = (color) => setAndSave('custom-background-color', color);
+
+/** @returns {Promise<string | null>} */
+export const getCustomFontColor = () => settingsStore.get('custom-font-color');
+/** @param {string} color */
+export const setCustomFontColor = (color) => setAndSave('custom-font-color', color);
+
+/** @returns {Promise<string | null>} */
+export const getMessage = () => settingsStore.get('message');
+/** @param {string} message */
+export const setMessage = (message) => setAndSave('message', message);
+
+/** @returns {Promise<{ isDefault: boolean, time: number }[] | null>} */
+export const getTimerOptions = () => settingsStore.get('timer-opts');
+/** @param {{ isDefault: boolean, time: number }[]} options */
+export const setTimerOptions = (options) => setAndSave('timer-opts', options);
