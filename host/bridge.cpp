@@ -109,7 +109,7 @@ void Bridge::dispatch(const std::string& label, const std::string& cmd, const Js
             const std::string operation = bar == std::string::npos ? "" : address.substr(bar + 1);
             auto it = services_.find(service);
             if (it == services_.end()) return respond(Answer::failure("plugin " + service + " not found"));
-            it->second->handle(operation, args, CallContext{label}, std::move(respond));
+            it->second->handle(operation, args, CallContext{label}, respond);
             return;
         }
         auto it = commands_.find(cmd);

@@ -1,0 +1,215 @@
+"""Shared harness for end-to-end tests: the real program on a virtual X display with a window
+manager, each test with its own private D-Bus session and its own settings folder.
+
+The test-only build zelo-vay-probe answers `Eval` on the session bus: it runs a script in the
+page (as the body of an async function) and returns the JSON of its result."""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import dbus
+import pytest
+
+REPO = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("ZELO_BUILD_DIR", REPO / "build"))
+PROBE_INTERFACE = "org.zelovay.PageProbe"
+
+
+def wait_until(condition, timeout=10.0, interval=0.05, message="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {message}")
+        time.sleep(interval)
+
+
+class Desktop:
+    """Xvfb on a free display number, with openbox managing its windows."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"],
+            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            self.display = ":" + pipe.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, NO_AT_BRIDGE="1")
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                   message="the window manager")
+
+    def x(self, *command, check=False):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True, check=check)
+        return result.stdout
+
+    def active_window(self):
+        out = self.x("xdotool", "getactivewindow").strip()
+        return int(out) if out else None
+
+    def close(self):
+        for process in (self.wm, self.xvfb):
+            process.terminate()
+            process.wait(timeout=10)
+
+
+class SessionBus:
+    """A private dbus-daemon for one test."""
+
+    def __init__(self):
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+        self.connection = dbus.bus.BusConnection(self.address)
+
+    def close(self):
+        self.connection.close()
+        self.daemon.terminate()
+        self.daemon.wait(timeout=10)
+
+
+class App:
+    """One running copy of the program."""
+
+    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe"):
+        self.desktop = desktop
+        self.bus = bus
+        self.config_home = Path(config_home)
+        self.stderr_path = self.config_home.parent / f"stderr-{time.monotonic_ns()}.txt"
+        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home))
+        self.started = time.monotonic()
+        with open(self.stderr_path, "w") as err:
+            self.process = subprocess.Popen([str(BUILD / binary)], env=env, stdout=subprocess.DEVNULL, stderr=err)
+        self.pid = self.process.pid
+        self._probe = None
+        self._xid = None
+
+    # -- the page ---------------------------------------------------------------------------------
+    @property
+    def probe(self):
+        if self._probe is None:
+            name = f"org.zelovay.PageProbe.p{self.pid}"
+            wait_until(lambda: self.bus.connection.name_has_owner(name), message="the page probe")
+            self._probe = dbus.Interface(self.bus.connection.get_object(name, "/org/zelovay/PageProbe"),
+                                         PROBE_INTERFACE)
+        return self._probe
+
+    def eval(self, body, timeout=10):
+        """Runs `body` as an async function in the page and returns its result."""
+        return json.loads(str(self.probe.Eval(body, timeout=timeout)))
+
+    def call_host(self, cmd, args=None):
+        """A page call through the bridge: {"ok": result} or {"error": text}."""
+        return self.eval(f"""
+            try {{ return {{ ok: await window.__ZELO__.invoke({json.dumps(cmd)}, {json.dumps(args or {})}) }}; }}
+            catch (e) {{ return {{ error: e }}; }}""")
+
+    def wait_for_page(self, selector="h1"):
+        return wait_until(lambda: self.eval(f"return document.querySelector({json.dumps(selector)})?.textContent"),
+                          message=f"{selector} in the page")
+
+    # -- the window -------------------------------------------------------------------------------
+    @property
+    def xid(self):
+        if self._xid is None:
+            self._xid = wait_until(lambda: int(self.probe.WindowId()), message="the main window")
+        return self._xid
+
+    def refresh_xid(self):
+        self._xid = None
+        return self.xid
+
+    def window_info(self):
+        out = self.desktop.x("xwininfo", "-id", str(self.xid))
+        info = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        return {"x": int(info["Absolute upper-left X"]), "y": int(info["Absolute upper-left Y"]),
+                "width": int(info["Width"]), "height": int(info["Height"]),
+                "viewable": info["Map State"] == "IsViewable"}
+
+    def is_viewable(self):
+        return self.window_info()["viewable"]
+
+    def is_active(self):
+        return self.desktop.active_window() == self.xid
+
+    def wm_state(self):
+        return self.desktop.x("xprop", "-id", str(self.xid), "_NET_WM_STATE")
+
+    def hide_from_page(self):
+        assert self.call_host("plugin:window|hide", {"label": "main"}) == {"ok": None}
+        wait_until(lambda: not self.is_viewable(), message="the window to hide")
+
+    # -- the process ------------------------------------------------------------------------------
+    def stderr(self):
+        return self.stderr_path.read_text()
+
+    def settings_file(self):
+        return self.config_home / "Zelo-Vay" / ".settings.dat"
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=10):
+        return self.process.wait(timeout=timeout)
+
+    def stop(self):
+        if self.alive():
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait(timeout=10)
+
+
+@pytest.fixture(scope="session")
+def desktop():
+    d = Desktop()
+    yield d
+    d.close()
+
+
+@pytest.fixture
+def session_bus():
+    bus = SessionBus()
+    yield bus
+    bus.close()
+
+
+@pytest.fixture
+def config_home(tmp_path):
+    home = tmp_path / "config"
+    home.mkdir()
+    return home
+
+
+@pytest.fixture
+def start_app(desktop, session_bus, config_home):
+    """Starts copies of the program on the test's bus; all are killed after the test."""
+    apps = []
+
+    def start(binary="zelo-vay-probe", bus=None, home=None):
+        app = App(desktop, bus or session_bus, home or config_home, binary)
+        apps.append(app)
+        return app
+
+    yield start
+    for app in apps:
+        app.stop()
+
+
+@pytest.fixture
+def app(start_app):
+    """A running program with its main page shown."""
+    a = start_app()
+    a.wait_for_page()
+    return a

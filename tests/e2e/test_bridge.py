@@ -1,0 +1,118 @@
+"""Page calls through the host bridge, window operations and drag regions, in the real program."""
+
+import time
+
+import pytest
+
+from conftest import wait_until
+
+
+def test_show_window_from_the_page_shows_a_hidden_window_and_activates_it(app):
+    wait_until(app.is_active, message="the window to be active")
+    app.hide_from_page()
+    assert app.call_host("show_window", {"ignored": 1}) == {"ok": None}
+    wait_until(lambda: app.is_viewable() and app.is_active(), message="the window to be shown and active")
+
+
+def test_page_can_hide_but_not_show_the_window(app):
+    app.hide_from_page()
+    refused = app.call_host("plugin:window|show", {"label": "main"})
+    assert "window > show" in refused["error"]
+    time.sleep(0.3)
+    assert not app.is_viewable()
+
+
+@pytest.mark.parametrize("cmd,args,error", [
+    ("no_such_command", {}, "command no_such_command not found"),
+    ("plugin:nothing|op", {}, "plugin nothing not found"),
+    ("plugin:window|center", {"label": "main"}, "window > center"),
+    ("plugin:window|isVisible", {}, "invalid args `label` for command `isVisible`: missing field `label`"),
+])
+def test_errors_reach_the_page_as_rejections(app, cmd, args, error):
+    assert error in app.call_host(cmd, args)["error"]
+
+
+def test_queries_answer_from_the_real_window(app):
+    assert app.call_host("plugin:window|innerSize", {"label": "main"}) == {"ok": {"width": 600, "height": 240}}
+    assert app.call_host("plugin:window|isDecorated", {"label": "main"}) == {"ok": False}
+    assert app.call_host("plugin:app|version") == {"ok": "1.0.0"}
+
+
+def test_answers_after_a_reload_find_no_function(app):
+    # A reply function removed as by a reload: the late answer must do nothing and break nothing.
+    result = app.eval("""
+        const ids = [];
+        const pending = window.__ZELO__.invoke('show_window');
+        for (const key of Object.getOwnPropertyNames(window)) if (/^_\\d+$/.test(key)) { ids.push(key); delete window[key]; }
+        await new Promise((r) => setTimeout(r, 300));
+        return ids.length;""")
+    assert result == 2
+    assert app.call_host("plugin:app|name") == {"ok": "Zelo Vay"}
+
+
+def drag_region_point(app):
+    """A point of the main page's drag region outside its heading, in screen coordinates."""
+    info = app.window_info()
+    return info["x"] + 40, info["y"] + info["height"] // 2
+
+
+def heading_point(app):
+    rect = app.eval("const r = document.querySelector('h1').getBoundingClientRect();"
+                    "return [r.left + r.width / 2, r.top + r.height / 2]")
+    info = app.window_info()
+    return info["x"] + int(rect[0]), info["y"] + int(rect[1])
+
+
+def test_primary_drag_on_a_drag_region_moves_the_window(app, desktop):
+    before = app.window_info()
+    x, y = drag_region_point(app)
+    desktop.x("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+    time.sleep(0.3)
+    desktop.x("xdotool", "mousemove", "--sync", str(x + 60), str(y + 40))
+    time.sleep(0.2)
+    desktop.x("xdotool", "mousemove", "--sync", str(x + 120), str(y + 80))
+    time.sleep(0.2)
+    desktop.x("xdotool", "mouseup", "1")
+    after = wait_until(lambda: (i := app.window_info())["x"] != before["x"] and i, message="the window to move")
+    assert (after["x"] - before["x"], after["y"] - before["y"]) == (120, 80)
+    # Released: moving the pointer again leaves the window where it is.
+    desktop.x("xdotool", "mousemove", "--sync", str(x + 300), str(y + 200))
+    time.sleep(0.3)
+    assert app.window_info()["x"] == after["x"]
+
+
+def test_a_quick_click_leaves_the_window_in_place(app, desktop):
+    before = app.window_info()
+    x, y = drag_region_point(app)
+    desktop.x("xdotool", "mousemove", str(x), str(y), "click", "1")
+    time.sleep(0.4)
+    desktop.x("xdotool", "mousemove", "--sync", str(x + 150), str(y + 100))
+    time.sleep(0.4)
+    assert (app.window_info()["x"], app.window_info()["y"]) == (before["x"], before["y"])
+
+
+def test_double_click_on_a_drag_region_maximizes_and_restores(app, desktop):
+    x, y = drag_region_point(app)
+    desktop.x("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
+    wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in app.wm_state(), message="the window to maximize")
+    time.sleep(0.5)
+    x, y = drag_region_point(app)
+    desktop.x("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
+    wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" not in app.wm_state(), message="the window to restore")
+    wait_until(lambda: app.window_info()["width"] == 600, message="the original size")
+
+
+@pytest.mark.parametrize("where,button", [("drag region", "3"), ("heading", "1")])
+def test_other_presses_do_not_move_the_window(app, desktop, where, button):
+    before = app.window_info()
+    x, y = drag_region_point(app) if where == "drag region" else heading_point(app)
+    app.eval("window.__presses = 0; document.addEventListener('mousedown', () => window.__presses++); return null")
+    desktop.x("xdotool", "mousemove", str(x), str(y), "mousedown", button)
+    time.sleep(0.3)
+    desktop.x("xdotool", "mousemove", "--sync", str(x + 100), str(y + 60))
+    time.sleep(0.3)
+    desktop.x("xdotool", "mouseup", button)
+    time.sleep(0.3)
+    assert (app.window_info()["x"], app.window_info()["y"]) == (before["x"], before["y"])
+    # Not a drag press, so the page's own listeners still receive it.
+    assert app.eval("return window.__presses") == 1

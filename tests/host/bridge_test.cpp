@@ -1,0 +1,205 @@
+#include "host/bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "fakes.h"
+#include "host/args.h"
+#include "host/builtin_services.h"
+#include "host/window_ops.h"
+
+namespace zelo {
+namespace {
+
+using testing::ManualLoop;
+using testing::RecordingPage;
+
+// A window that records the operations it is asked for.
+class FakeWindow final : public NativeWindow {
+public:
+    std::vector<std::string> calls;
+    bool visible = true, maximized = false, resizable = true;
+    double scale_factor() override { return 1; }
+    Point inner_position() override { return {1, 2}; }
+    Point outer_position() override { return {1, 2}; }
+    Size inner_size() override { return {600, 240}; }
+    Size outer_size() override { return {600, 240}; }
+    bool is_fullscreen() override { return false; }
+    bool is_minimized() override { return false; }
+    bool is_maximized() override { return maximized; }
+    bool is_focused() override { return true; }
+    bool is_decorated() override { return false; }
+    bool is_resizable() override { return resizable; }
+    bool is_maximizable() override { return true; }
+    bool is_minimizable() override { return true; }
+    bool is_closable() override { return true; }
+    bool is_visible() override { return visible; }
+    std::string title() override { return "Zelo Vay"; }
+    std::optional<MonitorInfo> current_monitor() override { return MonitorInfo{"m", {0, 0, 1920, 1080}, 1}; }
+    std::optional<MonitorInfo> primary_monitor() override { return std::nullopt; }
+    std::vector<MonitorInfo> available_monitors() override { return {}; }
+    std::optional<std::string> theme() override { return std::nullopt; }
+    void request_user_attention(bool) override { calls.push_back("attention"); }
+    void set_resizable(bool r) override { calls.push_back(r ? "resizable" : "fixed"); }
+    void maximize() override { calls.push_back("maximize"), maximized = true; }
+    void unmaximize() override { calls.push_back("unmaximize"), maximized = false; }
+    void minimize() override { calls.push_back("minimize"); }
+    void unminimize() override { calls.push_back("unminimize"); }
+    void show() override { calls.push_back("show"), visible = true; }
+    void hide() override { calls.push_back("hide"), visible = false; }
+    void close() override { calls.push_back("close"); }
+    void set_always_on_top(bool) override { calls.push_back("on top"); }
+    void set_size(Size s) override { calls.push_back("size " + std::to_string(s.width) + "x" + std::to_string(s.height)); }
+    void set_position(Point) override { calls.push_back("position"); }
+    void focus() override { calls.push_back("focus"); }
+    void start_dragging() override { calls.push_back("drag"); }
+};
+
+class OneWindow final : public WindowDirectory {
+public:
+    FakeWindow window;
+    NativeWindow* find(const std::string& label) override { return label == "main" ? &window : nullptr; }
+    NativeWindow& main_window() override { return window; }
+};
+
+struct BridgeFixture : ::testing::Test {
+    ManualLoop loop;
+    TaskRunner tasks{2};
+    Bridge bridge{loop, tasks};
+    RecordingPage page;
+    OneWindow windows;
+    std::atomic<int> show_window_runs{0};
+
+    BridgeFixture() {
+        bridge.attach_page("main", page);
+        bridge.register_service("window", std::make_shared<WindowService>(windows));
+        bridge.register_service("app", std::make_shared<AppInfoService>("Zelo Vay", "1.0.0"));
+        bridge.register_service("event", std::make_shared<EventService>());
+        bridge.register_command("show_window", [this](const Json&, Respond respond) {
+            ++show_window_runs;
+            respond(Answer::success());
+        });
+    }
+
+    // Posts one call and returns the answer: {"ok": value} or {"error": text}.
+    Json call(const std::string& cmd, Json args = Json::object()) {
+        const uint32_t callback = 1000 + next_id_, error = 2000 + next_id_;
+        ++next_id_;
+        args["cmd"] = cmd;
+        args["callback"] = callback;
+        args["error"] = error;
+        const size_t before = page.answers().size();
+        bridge.receive("main", args.dump());
+        loop.run_until([&] { return page.answers().size() > before; });
+        auto answers = page.answers();
+        if (answers.size() <= before) return "no answer";
+        const auto& settled = answers[before];
+        if (settled.id == callback) return {{"ok", settled.value}};
+        EXPECT_EQ(settled.id, error);
+        return {{"error", settled.value}};
+    }
+
+private:
+    uint32_t next_id_ = 0;
+};
+
+TEST_F(BridgeFixture, RoutesCallsAndAnswersWithTheSpecifiedTexts) {
+    struct Case {
+        std::string cmd;
+        Json args;
+        Json expected;
+    };
+    const Case cases[] = {
+        {"show_window", Json::object(), {{"ok", nullptr}}},
+        {"show_window", {{"anything", {1, 2}}}, {{"ok", nullptr}}},
+        {"open_door", Json::object(), {{"error", "command open_door not found"}}},
+        {"plugin:store|set", {{"path", "x"}}, {{"error", "plugin store not found"}}},
+        {"plugin:app|name", Json::object(), {{"ok", "Zelo Vay"}}},
+        {"plugin:app|version", Json::object(), {{"ok", "1.0.0"}}},
+        {"plugin:window|innerSize", {{"label", "main"}}, {{"ok", {{"width", 600}, {"height", 240}}}}},
+        {"plugin:window|isVisible", Json::object(),
+         {{"error", "invalid args `label` for command `isVisible`: missing field `label`"}}},
+        {"plugin:window|setResizable", {{"label", "main"}, {"value", "yes"}},
+         {{"error", "invalid args `value` for command `setResizable`: invalid type: string \"yes\", expected a boolean"}}},
+        {"plugin:window|setSize", {{"label", "main"}, {"value", {{"width", 10}}}},
+         {{"error", "invalid args `value` for command `setSize`: missing or non-numeric field `height`"}}},
+        {"plugin:window|hide", {{"label", "other"}}, {{"error", "window not found: other"}}},
+        {"plugin:event|listen", {{"event", 3}},
+         {{"error", "invalid args `event` for command `listen`: invalid type: number 3, expected a string"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(call(c.cmd, c.args), c.expected) << c.cmd << " " << c.args;
+    EXPECT_EQ(show_window_runs, 2);
+}
+
+TEST_F(BridgeFixture, RefusesWindowOperationsThatAreNotEnabled) {
+    for (const char* op : {"center", "setTitle", "show", "setDecorations", "setContentProtected", "setMinSize",
+                           "setFullscreen", "setIcon", "setSkipTaskbar", "setCursorGrab", "setIgnoreCursorEvents",
+                           "print", ""}) {
+        const Json answer = call(std::string("plugin:window|") + op, {{"label", "main"}});
+        ASSERT_TRUE(answer.contains("error")) << op;
+        EXPECT_NE(answer["error"].get<std::string>().find(std::string("window > ") + op), std::string::npos) << op;
+    }
+    EXPECT_TRUE(windows.window.calls.empty());
+}
+
+TEST_F(BridgeFixture, CarriesOutTheEnabledChanges) {
+    call("plugin:window|hide", {{"label", "main"}});
+    call("plugin:window|setSize", {{"label", "main"}, {"value", {{"width", 700}, {"height", 300}}}});
+    call("plugin:window|internalToggleMaximize", {{"label", "main"}});
+    call("plugin:window|internalToggleMaximize", {{"label", "main"}});
+    windows.window.resizable = false;
+    call("plugin:window|internalToggleMaximize", {{"label", "main"}});
+    call("plugin:window|toggleMaximize", {{"label", "main"}});
+    call("plugin:window|startDragging", {{"label", "main"}});
+    EXPECT_EQ(windows.window.calls, (std::vector<std::string>{"hide", "size 700x300", "maximize", "unmaximize",
+                                                              "maximize", "drag"}));
+}
+
+TEST_F(BridgeFixture, DropsOrRejectsMalformedMessages) {
+    ::testing::internal::CaptureStderr();
+    for (const char* raw : {"not json", "[1,2]", "42", "{\"cmd\":\"show_window\"}",
+                            "{\"cmd\":\"show_window\",\"callback\":-1,\"error\":2}",
+                            "{\"cmd\":\"show_window\",\"callback\":4294967296,\"error\":2}",
+                            "{\"cmd\":\"show_window\",\"callback\":1.5,\"error\":2}"})
+        bridge.receive("main", raw);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log;
+    loop.drain();
+    EXPECT_TRUE(page.answers().empty());
+
+    // With both functions named, a bad "cmd" is answered through the failure function.
+    bridge.receive("main", R"({"cmd": 7, "callback": 1, "error": 4294967295})");
+    loop.drain();
+    ASSERT_EQ(page.answers().size(), 1u);
+    EXPECT_EQ(page.answers()[0].id, 4294967295u);
+}
+
+TEST_F(BridgeFixture, EventsReachEveryPageThroughItsDispatcher) {
+    RecordingPage second;
+    bridge.attach_page("other", second);
+    EXPECT_EQ(bridge.emit("store://change", {{"path", ".settings.dat"}}), std::nullopt);
+    loop.drain();
+    ASSERT_EQ(page.scripts.size(), 1u);
+    EXPECT_EQ(page.scripts[0],
+              R"(window.__ZELO__&&window.__ZELO__.dispatch({"event":"store://change","payload":{"path":".settings.dat"},"windowLabel":"main"}))");
+    ASSERT_EQ(second.scripts.size(), 1u);
+    EXPECT_NE(second.scripts[0].find(R"("windowLabel":"other")"), std::string::npos);
+
+    loop.accepting_ = false;
+    EXPECT_TRUE(bridge.emit("store://change", nullptr).has_value());
+}
+
+TEST_F(BridgeFixture, AnswersForADetachedPageAreDropped) {
+    bridge.detach_page("main");
+    bridge.receive("main", R"({"cmd":"plugin:app|name","callback":1,"error":2})");
+    loop.drain();
+    EXPECT_TRUE(page.scripts.empty());
+}
+
+TEST(AnswerScript, EmbedsTheValueAsJson) {
+    EXPECT_EQ(answer_script(7, Json("a\"b</script>\u2028")), "window[\"_7\"]&&window[\"_7\"](\"a\\\"b</script>\u2028\")");
+}
+
+}  // namespace
+}  // namespace zelo
