@@ -2,20 +2,42 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 
 #include "host/bridge.h"
 #include "host/builtin_services.h"
 #include "host/glib_event_loop.h"
+#include "host/gtk/tray_icon.h"
 #include "host/gtk/windows.h"
 #include "host/show_window.h"
 #include "host/task_runner.h"
+#include "host/tray.h"
 #include "host/window_ops.h"
 #include "src/app_config.h"
 #ifdef ZELO_PAGE_PROBE
 #include "host/gtk/probe/page_probe.h"
 #endif
+
+namespace {
+
+// What a click on the tray icon or a pick in its menu asks of the program.
+class ProgramTrayActions final : public zelo::TrayActions {
+public:
+    ProgramTrayActions(std::function<void()> show, std::function<void()> quit)
+        : show_(std::move(show)), quit_(std::move(quit)) {}
+    void show_main_window() override { show_(); }
+    [[noreturn]] void quit() override {
+        quit_();
+        std::exit(EXIT_SUCCESS);
+    }
+
+private:
+    std::function<void()> show_, quit_;
+};
+
+}  // namespace
 
 int main() {
     using namespace zelo;
@@ -46,6 +68,29 @@ int main() {
 #ifdef ZELO_PAGE_PROBE
     gtk::PageProbe probe(windows);
 #endif
+
+    // ---- Tray icon ------------------------------------------------------------------------------
+    std::unique_ptr<gtk::TrayIcon> tray;
+    ProgramTrayActions tray_actions([&] { show_main_window(loop, windows); },
+                                    // The reply to the menu pick that quits must leave before the process ends.
+                                    [&] { tray->flush(); });
+    // Without any notification area the window is the only handle left: it gets a taskbar entry,
+    // and closing it ends the program.
+    bool tray_available = true;
+    windows.on_main_window_created([&](gtk::MainWindow& window) { window.use_taskbar_instead_of_tray(!tray_available); });
+    tray = std::make_unique<gtk::TrayIcon>(
+        config.identifier, config.tray_icon, [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
+        [&](bool available) {
+            if (!available) {
+                std::cerr << "No notification area for the tray icon: the window keeps a taskbar entry, and closing "
+                             "it ends Zelo Vay."
+                          << std::endl;
+            }
+            tray_available = available;
+            windows.main().use_taskbar_instead_of_tray(!available);
+        });
+    tray->start();
+    // ---- end of tray icon -----------------------------------------------------------------------
 
     // Nothing quits this loop when the last window goes: the process ends only through Quit.
     gtk_main();

@@ -19,27 +19,27 @@ public:
 
 TEST(HandleTrayEvent, EachEventAsksForItsOneAction) {
     struct Case {
-        TrayEvent event;
+        TrayEventKind kind;
+        const char* menu_id;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{TrayEventKind::LeftClick, ""}, {"show_main_window"}},
-        {{TrayEventKind::DoubleClick, ""}, {"show_main_window"}},
-        {{TrayEventKind::RightClick, ""}, {}},
-        {{TrayEventKind::MenuPick, "show_window"}, {"show_main_window"}},
-        {{TrayEventKind::MenuPick, "quit"}, {"quit"}},
-        {{TrayEventKind::MenuPick, "Quit"}, {}},
-        {{TrayEventKind::MenuPick, "show window"}, {}},
-        {{TrayEventKind::MenuPick, ""}, {}},
+        {TrayEventKind::LeftClick, "", {"show_main_window"}},
+        {TrayEventKind::DoubleClick, "", {"show_main_window"}},
+        {TrayEventKind::RightClick, "", {}},
+        {TrayEventKind::MenuPick, "show_window", {"show_main_window"}},
+        {TrayEventKind::MenuPick, "quit", {"quit"}},
+        {TrayEventKind::MenuPick, "Quit", {}},
+        {TrayEventKind::MenuPick, "show window", {}},
+        {TrayEventKind::MenuPick, "", {}},
         // A click event never reads the menu id.
-        {{TrayEventKind::LeftClick, "quit"}, {"show_main_window"}},
-        {{TrayEventKind::RightClick, "quit"}, {}},
+        {TrayEventKind::LeftClick, "quit", {"show_main_window"}},
+        {TrayEventKind::RightClick, "quit", {}},
     };
     for (const Case& c : cases) {
         RecordingActions actions;
-        handle_tray_event(c.event, actions);
-        EXPECT_EQ(actions.calls, c.expected)
-            << "kind " << static_cast<int>(c.event.kind) << " id '" << c.event.menu_id << "'";
+        handle_tray_event(TrayEvent{c.kind, c.menu_id}, actions);
+        EXPECT_EQ(actions.calls, c.expected) << "kind " << static_cast<int>(c.kind) << " id '" << c.menu_id << "'";
     }
 }
 
