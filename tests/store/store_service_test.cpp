@@ -33,7 +33,7 @@ TEST(StoreService, FirstRunStartsEmptyAndTheFirstSaveCreatesFolderAndFile) {
     EXPECT_EQ(read_text(store.file(kSettings)), "{}");
 }
 
-TEST(StoreService, EveryOperationAnswersAsSpecified) {
+TEST(StoreService, EveryOperationAnswersAndChangesTheStore) {
     StoreHarness store;
     const Json timer = Json::parse(R"({"time":15,"isDefault":true})");
     struct Step {
