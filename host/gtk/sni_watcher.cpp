@@ -36,7 +36,7 @@ void SniWatcher::on_appeared(GDBusConnection*, const char*, const char*, gpointe
         g_object_unref(self->pending_);
     }
     self->pending_ = g_cancellable_new();
-    self->register_item();
+    self->item_registered_ = false;
     // Known once the watcher has said whether a host is there.
     self->ask_host_registered();
 }
@@ -47,6 +47,7 @@ void SniWatcher::on_vanished(GDBusConnection*, const char*, gpointer data) {
         g_cancellable_cancel(self->pending_);
         g_clear_object(&self->pending_);
     }
+    self->item_registered_ = false;
     self->set_state(false, false);
 }
 
@@ -63,6 +64,8 @@ void SniWatcher::on_signal(GDBusConnection*, const char*, const char*, const cha
 }
 
 void SniWatcher::register_item() {
+    if (pending_ == nullptr || item_registered_) return;
+    item_registered_ = true;
     g_dbus_connection_call(connection_, kWatcherName, kWatcherPath, kWatcherInterface, "RegisterStatusNotifierItem",
                            g_variant_new("(s)", item_bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
                            pending_, nullptr, nullptr);

@@ -7,8 +7,7 @@
 namespace zelo::gtk {
 
 // Follows org.kde.StatusNotifierWatcher on the session bus: whether one runs and whether a host
-// has registered with it. The item is registered with every watcher that appears, so an item
-// outlives a restart of the panel.
+// has registered with it, and registers the item with it when asked.
 class SniWatcher {
 public:
     using ChangeHandler = std::function<void()>;
@@ -23,6 +22,10 @@ public:
     bool present() const { return present_; }
     bool host_registered() const { return host_registered_; }
 
+    // Registers the item with the watcher that runs now, once; a watcher that comes back after
+    // dying needs it again.
+    void register_item();
+
 private:
     static void on_appeared(GDBusConnection*, const char* name, const char* owner, gpointer self);
     static void on_vanished(GDBusConnection*, const char* name, gpointer self);
@@ -30,7 +33,6 @@ private:
                           const char* signal, GVariant* parameters, gpointer self);
     static void on_host_property(GObject* connection, GAsyncResult* result, gpointer self);
 
-    void register_item();
     void ask_host_registered();
     void set_state(bool present, bool host_registered);
 
@@ -43,6 +45,7 @@ private:
     bool known_ = false;
     bool present_ = false;
     bool host_registered_ = false;
+    bool item_registered_ = false;  // with the watcher that runs now
 };
 
 }  // namespace zelo::gtk

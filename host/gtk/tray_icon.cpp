@@ -1,5 +1,7 @@
 #include "host/gtk/tray_icon.h"
 
+#include <gtk/gtk.h>
+
 #include "host/gtk/sni_item.h"
 #include "host/gtk/sni_watcher.h"
 #include "host/gtk/status_icon.h"
@@ -98,10 +100,15 @@ void TrayIcon::on_presence_changed() {
         backend_ = backend;
         if (backend == TrayBackend::XEmbed) {
             status_icon_ = std::make_unique<StatusIcon>(icon_, menu_, [this](const TrayEvent& e) { post(e); });
-        } else {
+        } else if (status_icon_) {
             status_icon_.reset();
+            // The embedded icon is gone from the screen before a host can show the other one.
+            gdk_display_sync(gdk_display_get_default());
         }
     }
+    // Registering only once a host is there keeps the item out of sight while the XEmbed icon
+    // shows.
+    if (backend == TrayBackend::StatusNotifier) sni_watcher_->register_item();
     const bool available = backend != TrayBackend::None;
     if (available != reported_available_) {
         reported_available_ = available;
