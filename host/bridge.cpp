@@ -27,9 +27,10 @@ std::string answer_script(uint32_t id, const Json& value) {
     return "window[\"" + name + "\"]&&window[\"" + name + "\"](" + to_compact_text(value) + ")";
 }
 
-std::string event_script(const std::string& event, const std::string& window_label, const Json& payload) {
-    const Json message = {{"event", event}, {"windowLabel", window_label}, {"payload", payload}};
-    return "window.__ZELO__&&window.__ZELO__.dispatch(" + to_compact_text(message) + ")";
+std::string event_script(const std::string& event, const std::string& window_label, const OrderedJson& payload) {
+    const OrderedJson message = {{"event", event}, {"windowLabel", window_label}, {"payload", payload}};
+    return "window.__ZELO__&&window.__ZELO__.dispatch(" +
+           message.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + ")";
 }
 
 void Bridge::register_service(const std::string& name, std::shared_ptr<HostService> service) {
@@ -59,7 +60,7 @@ void Bridge::answer(const std::string& label, uint32_t callback, uint32_t error,
     });
 }
 
-std::optional<std::string> Bridge::emit(const std::string& event, const Json& payload) {
+std::optional<std::string> Bridge::emit(const std::string& event, const OrderedJson& payload) {
     std::lock_guard lock(pages_mutex_);
     for (const auto& [label, page] : pages_) {
         std::string script = event_script(event, label, payload);

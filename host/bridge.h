@@ -43,9 +43,9 @@ public:
     // A message posted by the page of window `label`. Loop thread.
     void receive(const std::string& label, std::string_view message);
 
-    // Sends a named event to every page. Any thread. Takes the lock on the window list while the
+    // Sends a named event to every page; the payload's members keep their order. Any thread. Takes the lock on the window list while the
     // event is handed over; returns the error text when it cannot be delivered.
-    std::optional<std::string> emit(const std::string& event, const Json& payload);
+    std::optional<std::string> emit(const std::string& event, const OrderedJson& payload);
 
     // Settles call `id` (a success or failure function) in the page of window `label`.
     void answer(const std::string& label, uint32_t callback, uint32_t error, const Answer& answer);
@@ -65,6 +65,6 @@ private:
 // after the page was reloaded finds no function and does nothing.
 std::string answer_script(uint32_t id, const Json& value);
 // The script that hands an event to the page's dispatcher.
-std::string event_script(const std::string& event, const std::string& window_label, const Json& payload);
+std::string event_script(const std::string& event, const std::string& window_label, const OrderedJson& payload);
 
 }  // namespace zelo

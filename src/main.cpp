@@ -16,6 +16,7 @@
 #include "host/tray.h"
 #include "host/window_ops.h"
 #include "src/app_config.h"
+#include "store/store_service.h"
 #ifdef ZELO_PAGE_PROBE
 #include "host/gtk/probe/page_probe.h"
 #endif
@@ -57,6 +58,10 @@ int main() {
     bridge.register_service("event", std::make_shared<EventService>());
     bridge.register_service("window", std::make_shared<WindowService>(windows));
 
+    // No store is opened here: a store's file is read at the first operation that names it.
+    const auto store = make_store_service(bridge, tasks, config.identifier);
+    bridge.register_service("store", store);
+
     bridge.register_command("show_window", [&](const Json&, Respond respond) {
         show_main_window(loop, windows);
         respond(Answer::success());
@@ -94,5 +99,6 @@ int main() {
 
     // Nothing quits this loop when the last window goes: the process ends only through Quit.
     gtk_main();
+    store->exit_save();
     return EXIT_SUCCESS;
 }

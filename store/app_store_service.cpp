@@ -7,7 +7,7 @@ namespace zelo {
 
 std::shared_ptr<StoreService> make_store_service(Bridge& bridge, TaskRunner& tasks, std::string_view app_identifier) {
     auto send_event = [&bridge](const std::string& event, const nlohmann::ordered_json& payload) {
-        return bridge.emit(event, Json(payload));
+        return bridge.emit(event, payload);
     };
     auto data_folder = [folder_name = std::string(app_identifier)]() -> std::optional<std::filesystem::path> {
         const char* config = g_get_user_config_dir();

@@ -182,7 +182,7 @@ TEST_F(BridgeFixture, EventsReachEveryPageThroughItsDispatcher) {
     loop.drain();
     ASSERT_EQ(page.scripts.size(), 1u);
     EXPECT_EQ(page.scripts[0],
-              R"(window.__ZELO__&&window.__ZELO__.dispatch({"event":"store://change","payload":{"path":".settings.dat"},"windowLabel":"main"}))");
+              R"(window.__ZELO__&&window.__ZELO__.dispatch({"event":"store://change","windowLabel":"main","payload":{"path":".settings.dat"}}))");
     ASSERT_EQ(second.scripts.size(), 1u);
     EXPECT_NE(second.scripts[0].find(R"("windowLabel":"other")"), std::string::npos);
 
