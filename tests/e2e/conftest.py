@@ -71,8 +71,21 @@ class SessionBus:
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.address = self.daemon.stdout.readline().strip()
         self.connection = dbus.bus.BusConnection(self.address)
+        self.watcher = None
+
+    def start_notification_area(self):
+        """A StatusNotifierWatcher with a registered host: a desktop with a notification area."""
+        if self.watcher is None:
+            self.watcher = subprocess.Popen(
+                ["/usr/bin/python3", str(Path(__file__).with_name("fake_sni_watcher.py")), "--host"],
+                env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address))
+            wait_until(lambda: self.connection.name_has_owner("org.kde.StatusNotifierWatcher"),
+                       message="the notification area")
 
     def close(self):
+        if self.watcher:
+            self.watcher.terminate()
+            self.watcher.wait(timeout=10)
         self.connection.close()
         self.daemon.terminate()
         self.daemon.wait(timeout=10)
@@ -194,11 +207,15 @@ def config_home(tmp_path):
 
 @pytest.fixture
 def start_app(desktop, session_bus, config_home):
-    """Starts copies of the program on the test's bus; all are killed after the test."""
+    """Starts copies of the program on the test's bus, by default with a notification area on
+    that bus (notification_area=False leaves the bus bare); all are killed after the test."""
     apps = []
 
-    def start(binary="zelo-vay-probe", bus=None, home=None):
-        app = App(desktop, bus or session_bus, home or config_home, binary)
+    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True):
+        bus = bus or session_bus
+        if notification_area:
+            bus.start_notification_area()
+        app = App(desktop, bus, home or config_home, binary)
         apps.append(app)
         return app
 

@@ -1,0 +1,52 @@
+"""Settings reach the real settings file and come back after a restart."""
+
+import json
+import time
+
+from conftest import wait_until
+
+
+def open_settings(app):
+    app.eval("document.querySelector('a[href=\"settings\"]').click(); return null")
+    wait_until(lambda: app.eval("return !!document.querySelector('.message-input')"), message="the settings page")
+
+
+def test_typed_message_is_saved_and_shown_after_a_restart(start_app, desktop):
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    assert not app.settings_file().exists()  # showing pages writes nothing
+
+    app.eval("document.querySelector('.message-input').focus(); return null")
+    wait_until(app.is_active, message="the window to be active")
+    desktop.x("xdotool", "type", "--delay", "30", "Still on it?")
+    wait_until(lambda: app.settings_file().exists() and
+               json.loads(app.settings_file().read_text()).get("message") == "Still on it?",
+               message="the message in the settings file")
+    assert app.settings_file().read_text() == '{"message":"Still on it?"}'
+    app.stop()
+
+    again = start_app()
+    assert again.wait_for_page() == "Still on it?"
+
+
+def test_a_damaged_settings_file_leaves_defaults_and_is_kept_until_the_next_save(start_app, config_home):
+    folder = config_home / "Zelo-Vay"
+    folder.mkdir()
+    (folder / ".settings.dat").write_text('{"message": "half')
+    app = start_app()
+    assert app.wait_for_page() == "Zelo vay on task?"
+    time.sleep(0.3)
+    assert (folder / ".settings.dat").read_text() == '{"message": "half'
+    assert app.stderr() == ""
+
+    assert app.eval("""
+        await window.__ZELO__.invoke('plugin:store|set', {path: '.settings.dat', key: 'message', value: 'new'});
+        return await window.__ZELO__.invoke('plugin:store|save', {path: '.settings.dat'});""") is None
+    assert (folder / ".settings.dat").read_text() == '{"message":"new"}'
+
+
+def test_store_refuses_paths_outside_the_data_folder(app, config_home):
+    answer = app.call_host("plugin:store|save", {"path": "../escaped.dat"})
+    assert "invalid store path" in answer["error"]
+    assert not (config_home / "escaped.dat").exists()
