@@ -128,6 +128,31 @@ def bridge_round_trip(desktop, calls=1000, batch=10):
     report("bridge_round_trip_p99", round(percentile(times, 99), 3), "ms")
 
 
+def settings_saves(desktop, setters=500, batch=10, saves=1000):
+    # A setter is `set`, then `save` once `set` has answered, as the settings module does it.
+    session = Session(desktop)
+    app = session.start()
+    app.wait_for_page()
+    times = app.eval(f"""
+        const call = (op, args) => window.__ZELO__.invoke('plugin:store|' + op, {{ path: '.settings.dat', ...args }});
+        const times = [];
+        for (let i = 0; i < {setters // batch}; i++) {{
+          const t0 = performance.now();
+          for (let j = 0; j < {batch}; j++) {{
+            await call('set', {{ key: 'message', value: 'Still on task? ' + i + '.' + j }});
+            await call('save', {{}});
+          }}
+          times.push((performance.now() - t0) / {batch});
+        }}
+        const t0 = performance.now();
+        for (let i = 0; i < {saves}; i++) await call('save', {{}});
+        return [times, performance.now() - t0];""", timeout=300)
+    session.close(app)
+    report("setter_set_then_save_median", round(statistics.median(times[0]), 2), "ms")
+    report("setter_set_then_save_p99", round(percentile(times[0], 99), 2), "ms")
+    report("saves_1000_consecutive", round(times[1]), "ms")
+
+
 def show_window_latency(desktop, runs=20):
     session = Session(desktop)
     app = session.start()
@@ -151,6 +176,7 @@ def main():
         cold_start(desktop)
         bridge_round_trip(desktop)
         show_window_latency(desktop)
+        settings_saves(desktop)
         idle_memory(desktop)
     finally:
         desktop.close()
