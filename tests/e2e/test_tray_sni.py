@@ -1,0 +1,120 @@
+"""The tray icon as a StatusNotifierItem, driven the way a panel's host drives it over D-Bus."""
+
+import json
+import time
+
+import pytest
+
+from conftest import wait_until
+from tray_helpers import Item, assert_menu_at_pointer, item_name, popup_menus, watchers  # noqa: F401
+
+
+@pytest.fixture
+def sni(start_app, watchers):
+    watcher = watchers(host=True)
+    app = start_app(notification_area=False)
+    wait_until(lambda: watcher.shows(app), message="the item to register")
+    app.wait_for_page()
+    return app, Item(app), watcher
+
+
+def test_item_registers_with_the_picture_no_tooltip_and_a_clickable_icon(sni):
+    app, item, watcher = sni
+    assert watcher.items() == [f"{item_name(app)}/StatusNotifierItem"]
+    assert not item.prop("ItemIsMenu")
+    assert item.prop("Status") == "Active"
+    assert item.prop("Id") == "Zelo-Vay"
+    title, icons, tip_title, tip_text = item.prop("ToolTip")
+    assert (title, list(icons), tip_title, tip_text) == ("", [], "", "")
+
+    [(width, height, pixels)] = item.prop("IconPixmap")
+    assert (width, height, len(pixels)) == (512, 512, 512 * 512 * 4)
+
+    def argb(x, y):
+        offset = (y * 512 + x) * 4
+        return bytes(pixels[offset:offset + 4]).hex()
+
+    # The dot of the question mark is purple #5b2a86, the bulb yellow #ffd21f, the corner clear:
+    # alpha first, then red, green, blue.
+    assert argb(256, 352) == "ff5b2a86"
+    assert argb(256, 80) == "ffffd21f"
+    assert argb(0, 0)[:2] == "00"
+
+
+def test_activate_shows_the_hidden_window_and_makes_it_active(sni):
+    app, item, _ = sni
+    app.hide_from_page()
+    item.call("Activate", 0, 0)
+    wait_until(app.is_viewable, message="the window to show")
+    wait_until(app.is_active, message="the window to be active")
+    # A host sends one Activate per click of a double click: the repeat changes nothing.
+    item.call("Activate", 0, 0)
+    time.sleep(0.3)
+    assert app.is_viewable() and app.is_active()
+
+
+def test_secondary_activate_and_scroll_do_nothing(sni):
+    app, item, _ = sni
+    app.hide_from_page()
+    item.call("SecondaryActivate", 0, 0)
+    item.call("Scroll", 1, "vertical")
+    time.sleep(0.5)
+    assert not app.is_viewable()
+    assert popup_menus(app) == []
+
+
+def test_menu_layout_is_show_window_separator_quit(sni):
+    _, item, _ = sni
+    root, props, children = item.layout()
+    assert root == 0 and props.get("children-display") == "submenu"
+    assert [props for _, props, _ in children] == [
+        {"label": "Show Window", "enabled": True, "visible": True},
+        {"type": "separator"},
+        {"label": "Quit", "enabled": True, "visible": True},
+    ]
+    numbers = [number for number, _, _ in children]
+    assert len(set(numbers)) == 3 and 0 not in numbers
+    assert all(grandchildren == [] for _, _, grandchildren in children)
+
+
+def test_show_window_in_the_menu_shows_the_hidden_window(sni):
+    app, item, _ = sni
+    app.hide_from_page()
+    item.click("Show Window")
+    wait_until(app.is_viewable, message="the window to show")
+    wait_until(app.is_active, message="the window to be active")
+
+
+def test_context_menu_opens_the_menu_at_the_pointer_without_showing_the_window(sni):
+    app, item, _ = sni
+    app.hide_from_page()
+    app.desktop.x("xdotool", "mousemove", "700", "600")
+    item.call("ContextMenu", 700, 600)
+    assert_menu_at_pointer(app, 700, 600)
+    assert not app.is_viewable()
+    app.desktop.x("xdotool", "key", "Escape")
+    wait_until(lambda: popup_menus(app) == [], message="the menu to close")
+
+
+def test_quit_answers_the_host_then_ends_with_status_0_keeping_the_last_save(sni):
+    app, item, _ = sni
+    setting = {"path": ".settings.dat", "key": "message", "value": "Saved before Quit"}
+    assert app.call_host("plugin:store|set", setting) == {"ok": None}
+    assert app.call_host("plugin:store|save", {"path": ".settings.dat"}) == {"ok": None}
+    app.hide_from_page()
+    # Raises NoReply if the process ended before answering the host.
+    item.click("Quit")
+    assert app.wait_exit() == 0
+    assert json.loads(app.settings_file().read_text())["message"] == "Saved before Quit"
+
+
+def test_two_copies_show_two_icons(start_app, watchers):
+    watcher = watchers(host=True)
+    first, second = start_app(notification_area=False), start_app(notification_area=False)
+    wait_until(lambda: watcher.shows(first) and watcher.shows(second), message="both items")
+    assert len(watcher.items()) == 2
+    second.wait_for_page()
+    second.hide_from_page()
+    Item(second).call("Activate", 0, 0)
+    wait_until(second.is_viewable, message="the second window to show")
+    assert first.alive() and second.alive()
