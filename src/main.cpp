@@ -77,8 +77,12 @@ int main() {
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<gtk::TrayIcon> tray;
     ProgramTrayActions tray_actions([&] { show_main_window(loop, windows); },
-                                    // The reply to the menu pick that quits must leave before the process ends.
-                                    [&] { tray->flush(); });
+                                    [&] {
+                                        // Never end in the middle of a settings save; and the reply
+                                        // to the menu pick that quits must leave first.
+                                        store->hold_for_exit();
+                                        tray->flush();
+                                    });
     // Without any notification area the window is the only handle left: it gets a taskbar entry,
     // and closing it ends the program.
     bool tray_available = true;
