@@ -1,0 +1,142 @@
+"""Where the icon shows: a StatusNotifierWatcher with a host, else an XEmbed system tray, else
+nowhere (then the window keeps a taskbar entry); followed as they come and go, never in two
+places at once."""
+
+import time
+
+import dbus
+import pytest
+
+from conftest import wait_until
+from tray_helpers import NO_TRAY_LINE, Trayer, watchers  # noqa: F401
+
+
+class Desk:
+    """The trays of one test, started and stopped by the steps of a table row."""
+
+    def __init__(self, desktop, start_watcher):
+        self.desktop = desktop
+        self.start_watcher = start_watcher
+        self.watcher = None
+        self.trayer = None
+
+    def do(self, step):
+        if step == "watcher with host":
+            self.watcher = self.start_watcher(host=True)
+        elif step == "watcher without host":
+            self.watcher = self.start_watcher(host=False)
+        elif step == "host registers":
+            self.watcher.register_host()
+        elif step == "watcher dies":
+            self.watcher.stop()
+        elif step == "trayer":
+            self.trayer = Trayer(self.desktop)
+        elif step == "trayer dies":
+            self.trayer.stop()
+        else:
+            raise ValueError(step)
+
+    def where(self, app):
+        """'sni', 'xembed', 'none', or 'both' for an icon shown twice."""
+        # The item is looked at first: the program takes the XEmbed icon down before it registers.
+        sni = self.watcher is not None and self.watcher.shows(app)
+        xembed = self.trayer is not None and self.trayer.process.poll() is None and bool(self.trayer.icons(app))
+        if sni and xembed:
+            return "both"
+        if sni or xembed:
+            return "sni" if sni else "xembed"
+        skips_taskbar = "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
+        return "pending" if skips_taskbar else "none"
+
+    def close(self):
+        if self.trayer:
+            self.trayer.stop()
+
+
+@pytest.fixture
+def desk(desktop, watchers):
+    d = Desk(desktop, watchers)
+    yield d
+    d.close()
+
+
+def settle_at(desk, app, expected, seconds=1.0):
+    """Waits for the icon to reach `expected`, then watches it stay there."""
+    seen = []
+
+    def reached():
+        seen.append(desk.where(app))
+        return seen[-1] == expected
+
+    wait_until(reached, timeout=15, message=f"the icon to be {expected} (saw {seen[-3:]})")
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.append(desk.where(app))
+        assert seen[-1] == expected, seen
+    assert "both" not in seen
+
+
+# (before start, expected; then steps with the expected place after each)
+ROWS = {
+    "watcher with host": (["watcher with host", "trayer"], "sni", []),
+    "watcher with host, no XEmbed tray": (["watcher with host"], "sni", []),
+    "watcher without host": (["watcher without host", "trayer"], "xembed", []),
+    "watcher without host, no XEmbed tray": (["watcher without host"], "none", []),
+    "no watcher": (["trayer"], "xembed", []),
+    "no tray at all": ([], "none", []),
+    "watcher dies and returns": (["watcher with host", "trayer"], "sni",
+                                 [("watcher dies", "xembed"), ("watcher with host", "sni"),
+                                  ("watcher dies", "xembed")]),
+    "host registers later": (["watcher without host", "trayer"], "xembed", [("host registers", "sni")]),
+    "XEmbed tray comes and goes": ([], "none", [("trayer", "xembed"), ("trayer dies", "none"), ("trayer", "xembed")]),
+}
+
+
+@pytest.mark.parametrize("row", ROWS.keys())
+def test_icon_shows_in_one_place_following_the_trays(row, desk, start_app):
+    before, expected, steps = ROWS[row]
+    for step in before:
+        desk.do(step)
+    app = start_app(notification_area=False)
+    settle_at(desk, app, expected)
+    for step, expected_after in steps:
+        desk.do(step)
+        settle_at(desk, app, expected_after)
+    assert app.alive()
+    # The line about the missing tray is written each time the last tray goes, and only then.
+    nones = [expected] + [after for _, after in steps]
+    went_away = sum(1 for i, place in enumerate(nones) if place == "none" and (i == 0 or nones[i - 1] != "none"))
+    assert app.stderr().count(NO_TRAY_LINE) == went_away
+
+
+def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_app):
+    app = start_app(notification_area=False)
+    app.wait_for_page()
+    wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
+    assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
+    wait_until(app.is_active, message="the window to be active")
+    app.desktop.x("xdotool", "key", "alt+F4")
+    assert app.wait_exit() == 0
+    assert app.stderr().count("\n") == 1
+
+
+def test_a_closed_window_comes_back_with_a_taskbar_entry_when_the_last_tray_goes(desk, start_app):
+    desk.do("trayer")
+    app = start_app(notification_area=False)
+    app.wait_for_page()
+    desk.trayer.icon_centre(app)
+    wait_until(app.is_active, message="the window to be active")
+
+    def main_window():
+        try:
+            return int(app.probe.WindowId())
+        except dbus.DBusException:
+            return None
+
+    app.desktop.x("xdotool", "key", "alt+F4")
+    wait_until(lambda: main_window() is None, message="the window to close")
+    desk.do("trayer dies")
+    wait_until(main_window, message="a new window")
+    app.refresh_xid()
+    wait_until(app.is_viewable, message="the new window to show")
+    assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
