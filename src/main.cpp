@@ -86,7 +86,8 @@ int main() {
     // Without any notification area the window is the only handle left: it gets a taskbar entry,
     // and closing it ends the program.
     bool tray_available = true;
-    windows.on_main_window_created([&](gtk::MainWindow& window) { window.use_taskbar_instead_of_tray(!tray_available); });
+    windows.on_main_window_created(
+        [&](gtk::MainWindow& window) { window.use_taskbar_instead_of_tray(!tray_available); });
     tray = std::make_unique<gtk::TrayIcon>(
         config.identifier, config.tray_icon, [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
         [&](bool available) {

@@ -133,7 +133,9 @@ GVariant* SniItem::on_get_property(GDBusConnection*, const char*, const char*, c
         return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
     }
     // The icon has no tooltip, and hosts show the title as one when the tooltip is empty.
-    if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
+    if (name == "ToolTip") {
+        return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
+    }
     if (name == "Title" || name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" ||
         name == "AttentionIconName" || name == "AttentionMovieName") {
         return g_variant_new_string("");

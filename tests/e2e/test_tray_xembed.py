@@ -42,8 +42,11 @@ def test_right_click_opens_the_menu_at_the_pointer_and_leaves_the_window_hidden(
     assert_menu_at_pointer(app, x, y)
     time.sleep(0.3)
     assert not app.is_viewable()
-    app.desktop.x("xdotool", "key", "Escape")
+    # A click anywhere else closes the menu and picks nothing.
+    click(app.desktop, 300, 300)
     wait_until(lambda: popup_menus(app) == [], message="the menu to close")
+    time.sleep(0.3)
+    assert not app.is_viewable() and app.alive()
 
 
 def test_show_window_from_the_menu_shows_the_window(docked):

@@ -45,7 +45,8 @@ class Watcher:
     def shows(self, app):
         """Whether a host would draw the app's item now."""
         try:
-            return bool(self._get("IsStatusNotifierHostRegistered")) and f"{item_name(app)}/StatusNotifierItem" in self.items()
+            host = bool(self._get("IsStatusNotifierHostRegistered"))
+            return host and f"{item_name(app)}/StatusNotifierItem" in self.items()
         except dbus.DBusException:
             return False
 
