@@ -1,4 +1,5 @@
-"""Figures for scripts/bench. Each measurement starts its own virtual display, D-Bus session and
+"""Figures for scripts/bench (with --hidden-timers: only the hidden-window timer check, which
+takes six minutes). Each measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
 import os
@@ -169,8 +170,30 @@ def show_window_latency(desktop, runs=20):
     report("show_window_to_mapped_and_active_median", round(statistics.median(times), 1), "ms")
 
 
+def hidden_timers(desktop, minutes=6):
+    """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
+    session = Session(desktop)
+    app = session.start()
+    app.wait_for_page()
+    app.hide_from_page()
+    app.eval("""
+        window.__ticks = []; setInterval(() => window.__ticks.push(performance.now()), 1000); return null""")
+    time.sleep(minutes * 60 + 1)
+    ticks = app.eval("return window.__ticks")
+    session.close(app)
+    gaps = [b - a for a, b in zip(ticks, ticks[1:])]
+    report("hidden_timer_ticks_per_minute", round(len(ticks) / minutes, 1), "ticks")
+    report("hidden_timer_largest_gap", round(max(gaps)), "ms")
+
+
 def main():
     desktop = Desktop()
+    if "--hidden-timers" in sys.argv[1:]:
+        try:
+            hidden_timers(desktop)
+        finally:
+            desktop.close()
+        return
     try:
         binary_size()
         cold_start(desktop)
