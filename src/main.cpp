@@ -29,10 +29,7 @@ public:
     ProgramTrayActions(std::function<void()> show, std::function<void()> quit)
         : show_(std::move(show)), quit_(std::move(quit)) {}
     void show_main_window() override { show_(); }
-    [[noreturn]] void quit() override {
-        quit_();
-        std::exit(EXIT_SUCCESS);
-    }
+    void quit() override { quit_(); }
 
 private:
     std::function<void()> show_, quit_;
@@ -62,32 +59,20 @@ int main() {
     const auto store = make_store_service(bridge, tasks, config.identifier);
     bridge.register_service("store", store);
 
-    bridge.register_command("show_window", [&](const Json&, Respond respond) {
-        show_main_window(loop, windows);
-        respond(Answer::success());
-    });
-
-    // Creating the main window runs its setup hook and starts loading the page.
-    windows.main_window();
-
-#ifdef ZELO_PAGE_PROBE
-    gtk::PageProbe probe(windows);
-#endif
-
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<gtk::TrayIcon> tray;
-    ProgramTrayActions tray_actions([&] { show_main_window(loop, windows); },
-                                    [&] {
-                                        // Never end in the middle of a settings save; and the reply
-                                        // to the menu pick that quits must leave first.
-                                        store->hold_for_exit();
-                                        tray->flush();
-                                    });
+    // Never ends in the middle of a settings save; the reply to a menu pick that quits leaves first.
+    auto quit = [&] {
+        store->hold_for_exit();
+        if (tray) tray->flush();
+        std::exit(EXIT_SUCCESS);
+    };
+    ProgramTrayActions tray_actions([&] { show_main_window(loop, windows); }, quit);
     // Without any notification area the window is the only handle left: it gets a taskbar entry,
     // and closing it ends the program.
     bool tray_available = true;
     windows.on_main_window_created(
-        [&](gtk::MainWindow& window) { window.use_taskbar_instead_of_tray(!tray_available); });
+        [&](gtk::MainWindow& window) { window.use_taskbar_instead_of_tray(!tray_available, quit); });
     tray = std::make_unique<gtk::TrayIcon>(
         config.identifier, config.tray_icon, [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
         [&](bool available) {
@@ -97,10 +82,23 @@ int main() {
                           << std::endl;
             }
             tray_available = available;
-            windows.main().use_taskbar_instead_of_tray(!available);
+            windows.main().use_taskbar_instead_of_tray(!available, quit);
         });
-    tray->start();
     // ---- end of tray icon -----------------------------------------------------------------------
+
+    bridge.register_command("show_window", [&](const Json&, Respond respond) {
+        show_main_window(loop, windows);
+        respond(Answer::success());
+    });
+
+    // Building: creating the main window runs its setup hook and starts loading the page; then the
+    // icon goes into the notification area.
+    windows.main_window();
+    tray->start();
+
+#ifdef ZELO_PAGE_PROBE
+    gtk::PageProbe probe(windows);
+#endif
 
     // Nothing quits this loop when the last window goes: the process ends only through Quit.
     gtk_main();

@@ -146,15 +146,15 @@ void MainWindow::center() {
     gtk_widget_queue_draw(GTK_WIDGET(window_));
 }
 
-void MainWindow::use_taskbar_instead_of_tray(bool enabled) {
+void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
     gtk_window_set_skip_taskbar_hint(window_, !enabled);
     gtk_window_set_skip_pager_hint(window_, !enabled);
-    close_ends_process_ = enabled;
+    end_process_on_close_ = enabled ? std::move(end_process) : nullptr;
 }
 
 gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
-    if (self->close_ends_process_) std::exit(0);
+    if (self->end_process_on_close_) self->end_process_on_close_();
     return FALSE;
 }
 

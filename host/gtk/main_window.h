@@ -25,9 +25,9 @@ public:
 
     // Placement at start-up: checks for a native X11 window, then centres on the nearest monitor.
     void run_setup_hook();
-    // Gives the window a taskbar entry and makes the close command end the process: used when no
-    // tray can show an icon, so the window stays reachable and the program can be ended.
-    void use_taskbar_instead_of_tray(bool enabled);
+    // Gives the window a taskbar entry and makes the close command run `end_process`: used when
+    // no tray can show an icon, so the window stays reachable and the program can be ended.
+    void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process = {});
 
     // Page
     void run_script(const std::string& script) override;
@@ -82,7 +82,7 @@ private:
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     bool always_on_top_ = false;
-    bool close_ends_process_ = false;
+    std::function<void()> end_process_on_close_;
 };
 
 }  // namespace zelo::gtk

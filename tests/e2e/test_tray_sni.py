@@ -3,6 +3,7 @@
 import json
 import time
 
+import dbus
 import pytest
 
 from conftest import wait_until
@@ -118,3 +119,30 @@ def test_two_copies_show_two_icons(start_app, watchers):
     Item(second).call("Activate", 0, 0)
     wait_until(second.is_viewable, message="the second window to show")
     assert first.alive() and second.alive()
+
+
+def test_show_after_the_close_command_makes_a_new_window_with_a_new_page(sni, desktop):
+    app, item, _ = sni
+    app.eval("window.__first_page = true; return null")
+    old = app.xid
+    wait_until(app.is_active, message="the window to be active")
+    desktop.x("xdotool", "key", "alt+F4")
+    wait_until(lambda: desktop.x("xwininfo", "-id", str(old)).find("IsViewable") < 0, message="the window to close")
+    assert app.alive()
+
+    item.call("Activate", 0, 0)
+
+    def new_window():
+        try:
+            xid = int(app.probe.WindowId())
+        except dbus.DBusException:  # no main window yet
+            return None
+        return xid if xid not in (0, old) else None
+
+    new = wait_until(new_window, message="a new main window")
+    app._xid = new
+    wait_until(lambda: app.is_viewable() and app.is_active(), message="the new window in front")
+    assert app.wait_for_page() == "Zelo vay on task?"
+    assert app.eval("return window.__first_page ?? false") is False
+    assert app.window_info()["width"] == 600
+    assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
