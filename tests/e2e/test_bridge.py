@@ -1,5 +1,6 @@
 """Page calls through the host bridge, window operations and drag regions, in the real program."""
 
+import subprocess
 import time
 
 import pytest
@@ -116,3 +117,21 @@ def test_other_presses_do_not_move_the_window(app, desktop, where, button):
     assert (app.window_info()["x"], app.window_info()["y"]) == (before["x"], before["y"])
     # Not a drag press, so the page's own listeners still receive it.
     assert app.eval("return window.__presses") == 1
+
+
+def test_show_window_brings_a_visible_window_from_behind_another_application(app, desktop):
+    other = subprocess.Popen(["/usr/bin/python3", "-c", """
+import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk
+w = Gtk.Window(title='another application'); w.set_default_size(800, 600); w.move(560, 240)
+w.connect('destroy', Gtk.main_quit); w.show_all(); w.present(); Gtk.main()"""], env=desktop.env)
+    try:
+        other_window = wait_until(lambda: desktop.x("xdotool", "search", "--name", "^another application$").split(),
+                                  message="the other window")[0]
+        desktop.x("xdotool", "windowactivate", "--sync", other_window)
+        wait_until(lambda: desktop.active_window() == int(other_window), message="the other window in front")
+        assert app.is_viewable() and not app.is_active()
+        assert app.call_host("show_window") == {"ok": None}
+        wait_until(app.is_active, message="the main window in front")
+    finally:
+        other.kill()
+        other.wait()
