@@ -11,6 +11,7 @@
 #include "host/bridge.h"
 #include "host/event_loop.h"
 #include "host/json.h"
+#include "host/native_window.h"
 
 namespace zelo::testing {
 
@@ -86,6 +87,58 @@ public:
 
 private:
     std::mutex mutex_;
+};
+
+// A window with settable state that records the changes asked of it.
+class RecordingWindow final : public NativeWindow {
+public:
+    std::vector<std::string> calls;
+    bool visible = true, minimized = false, focused = true, maximized = false, resizable = true;
+
+    double scale_factor() override { return 1; }
+    Point inner_position() override { return {1, 2}; }
+    Point outer_position() override { return {1, 2}; }
+    Size inner_size() override { return {600, 240}; }
+    Size outer_size() override { return {600, 240}; }
+    bool is_fullscreen() override { return false; }
+    bool is_minimized() override { return minimized; }
+    bool is_maximized() override { return maximized; }
+    bool is_focused() override { return focused; }
+    bool is_decorated() override { return false; }
+    bool is_resizable() override { return resizable; }
+    bool is_maximizable() override { return true; }
+    bool is_minimizable() override { return true; }
+    bool is_closable() override { return true; }
+    bool is_visible() override { return visible; }
+    std::string title() override { return "Zelo Vay"; }
+    std::optional<MonitorInfo> current_monitor() override { return MonitorInfo{"m", {0, 0, 1920, 1080}, 1}; }
+    std::optional<MonitorInfo> primary_monitor() override { return std::nullopt; }
+    std::vector<MonitorInfo> available_monitors() override { return {}; }
+    std::optional<std::string> theme() override { return std::nullopt; }
+    void request_user_attention(bool) override { calls.push_back("attention"); }
+    void set_resizable(bool r) override { calls.push_back(r ? "resizable" : "fixed"); }
+    void maximize() override { calls.push_back("maximize"), maximized = true; }
+    void unmaximize() override { calls.push_back("unmaximize"), maximized = false; }
+    void minimize() override { calls.push_back("minimize"); }
+    void unminimize() override { calls.push_back("unminimize"); }
+    void show() override { calls.push_back("show"), visible = true; }
+    void hide() override { calls.push_back("hide"), visible = false; }
+    void close() override { calls.push_back("close"); }
+    void set_always_on_top(bool) override { calls.push_back("on top"); }
+    void set_size(Size s) override {
+        calls.push_back("size " + std::to_string(s.width) + "x" + std::to_string(s.height));
+    }
+    void set_position(Point) override { calls.push_back("position"); }
+    void focus() override { calls.push_back("focus"); }
+    void start_dragging() override { calls.push_back("drag"); }
+};
+
+// The one main window, found by its label.
+class OneWindow final : public WindowDirectory {
+public:
+    RecordingWindow window;
+    NativeWindow* find(const std::string& label) override { return label == "main" ? &window : nullptr; }
+    NativeWindow& main_window() override { return window; }
 };
 
 }  // namespace zelo::testing
