@@ -27,7 +27,9 @@ def test_typed_message_is_saved_and_shown_after_a_restart(start_app, desktop):
     app.stop()
 
     again = start_app()
-    assert again.wait_for_page() == "Still on it?"
+    again.wait_for_page()
+    wait_until(lambda: again.eval("return document.querySelector('h1').textContent") == "Still on it?",
+               message="the stored message on the main page")
 
 
 def test_a_damaged_settings_file_leaves_defaults_and_is_kept_until_the_next_save(start_app, config_home):
