@@ -73,9 +73,9 @@ def process_tree(pid):
     return tree
 
 
-def pss_kib(pid):
+def pss_kib(pid, field="Pss:"):
     for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-        if line.startswith("Pss:"):
+        if line.startswith(field):
             return int(line.split()[1])
     return 0
 
@@ -88,11 +88,15 @@ def idle_memory(desktop, seconds=30):
     time.sleep(seconds)
     pids = process_tree(app.pid)
     total = sum(pss_kib(p) for p in pids)
+    # The shared libraries' pages are split among every process that maps them, so the total
+    # depends on what else runs; the anonymous part is the program's own.
+    anonymous = sum(pss_kib(p, "Pss_Anon:") for p in pids)
     cpu_before = sum(cpu_ticks(p) for p in pids)
     time.sleep(10)
     cpu_after = sum(cpu_ticks(p) for p in process_tree(app.pid))
     session.close(app)
     report("idle_memory_pss_total", round(total / 1024, 1), "MiB")
+    report("idle_memory_pss_anonymous", round(anonymous / 1024, 1), "MiB")
     report("idle_cpu_hidden", round((cpu_after - cpu_before) / os.sysconf("SC_CLK_TCK") / 10 * 100, 2), "%")
 
 
