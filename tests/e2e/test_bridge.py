@@ -135,3 +135,17 @@ w.connect('destroy', Gtk.main_quit); w.show_all(); w.present(); Gtk.main()"""], 
     finally:
         other.kill()
         other.wait()
+
+
+def test_store_change_events_reach_a_listening_page(app):
+    received = app.eval("""
+        const events = [];
+        const stop = await window.__ZELO__.listen('store://change', (e) => events.push(JSON.stringify(e)));
+        await window.__ZELO__.invoke('plugin:store|set', {path: '.settings.dat', key: 'message', value: 'Hi'});
+        await new Promise((r) => setTimeout(r, 100));
+        await stop();
+        await window.__ZELO__.invoke('plugin:store|delete', {path: '.settings.dat', key: 'message'});
+        await new Promise((r) => setTimeout(r, 100));
+        return events;""")
+    assert received == ['{"event":"store://change","windowLabel":"main",'
+                        '"payload":{"path":".settings.dat","key":"message","value":"Hi"}}']
