@@ -1,7 +1,5 @@
 #include "host/glib_event_loop.h"
 
-#include <memory>
-
 namespace zelo {
 
 GLibEventLoop::GLibEventLoop(GMainContext* context)

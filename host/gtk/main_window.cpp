@@ -283,10 +283,7 @@ void MainWindow::show() {
 }
 void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
 void MainWindow::close() { gtk_window_close(window_); }
-void MainWindow::set_always_on_top(bool on_top) {
-    always_on_top_ = on_top;
-    gtk_window_set_keep_above(window_, on_top);
-}
+void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(window_, on_top); }
 void MainWindow::set_size(Size size) {
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     gtk_window_resize(window_, size.width / scale, size.height / scale);

@@ -81,7 +81,6 @@ private:
     std::function<void()> on_destroyed_;
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
-    bool always_on_top_ = false;
     std::function<void()> end_process_on_close_;
 };
 
