@@ -51,24 +51,23 @@ void Bridge::detach_page(const std::string& label) {
     pages_.erase(label);
 }
 
+void Bridge::run_in_page(const std::string& label, const std::string& script) {
+    std::lock_guard lock(pages_mutex_);
+    auto it = pages_.find(label);
+    if (it != pages_.end()) it->second->run_script(script);
+}
+
 void Bridge::answer(const std::string& label, uint32_t callback, uint32_t error, const Answer& answer) {
     std::string script = answer_script(answer.ok ? callback : error, answer.value);
-    loop_.run_or_post([this, label, script = std::move(script)] {
-        std::lock_guard lock(pages_mutex_);
-        auto it = pages_.find(label);
-        if (it != pages_.end()) it->second->run_script(script);
-    });
+    loop_.run_or_post([this, label, script = std::move(script)] { run_in_page(label, script); });
 }
 
 std::optional<std::string> Bridge::emit(const std::string& event, const OrderedJson& payload) {
     std::lock_guard lock(pages_mutex_);
     for (const auto& [label, page] : pages_) {
         std::string script = event_script(event, label, payload);
-        const bool posted = loop_.post([this, label = label, script = std::move(script)] {
-            std::lock_guard inner(pages_mutex_);
-            auto it = pages_.find(label);
-            if (it != pages_.end()) it->second->run_script(script);
-        });
+        const bool posted =
+            loop_.post([this, label = label, script = std::move(script)] { run_in_page(label, script); });
         if (!posted) return "failed to send event `" + event + "`: the event loop has ended";
     }
     return std::nullopt;

@@ -51,6 +51,8 @@ public:
     void answer(const std::string& label, uint32_t callback, uint32_t error, const Answer& answer);
 
 private:
+    // Loop thread. A page that has gone (its window closed) gets nothing.
+    void run_in_page(const std::string& label, const std::string& script);
     void dispatch(const std::string& label, const std::string& cmd, const Json& args, Respond respond);
 
     EventLoop& loop_;

@@ -127,15 +127,15 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::run_setup_hook() {
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!native || !GDK_IS_X11_WINDOW(native)) fatal("Unsupported platform!", "the window is not an X11 window");
+    GdkWindow* gdk_window = native();
+    if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) fatal("Unsupported platform!", "the window is not an X11 window");
     // The frame-shadow extension of other platforms has no counterpart here.
     center();
 }
 
 void MainWindow::center() {
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(native), native);
+    GdkWindow* gdk_window = native();
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
     if (!monitor) fatal("Can't center window.", "no monitor is near the window");
     const MonitorInfo info = monitor_info(monitor);
     const int scale = gdk_monitor_get_scale_factor(monitor);
@@ -196,39 +196,36 @@ void MainWindow::run_script(const std::string& script) {
     if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-GdkWindowState MainWindow::state() {
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-    return native ? gdk_window_get_state(native) : GdkWindowState(0);
+GdkWindowState MainWindow::state() { return native() ? gdk_window_get_state(native()) : GdkWindowState(0); }
+
+GdkRectangle MainWindow::frame() {
+    GdkRectangle frame{};
+    if (native()) gdk_window_get_frame_extents(native(), &frame);
+    return frame;
 }
 
-double MainWindow::scale_factor() { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+double MainWindow::scale_factor() { return scale(); }
 
 Point MainWindow::inner_position() {
     int x = 0, y = 0;
-    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_get_origin(native, &x, &y);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    return {x * scale, y * scale};
+    if (native()) gdk_window_get_origin(native(), &x, &y);
+    return {x * scale(), y * scale()};
 }
 
 Point MainWindow::outer_position() {
-    GdkRectangle frame{};
-    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_get_frame_extents(native, &frame);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    return {frame.x * scale, frame.y * scale};
+    const GdkRectangle f = frame();
+    return {f.x * scale(), f.y * scale()};
 }
 
 Size MainWindow::inner_size() {
     int width, height;
     gtk_window_get_size(window_, &width, &height);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    return {width * scale, height * scale};
+    return {width * scale(), height * scale()};
 }
 
 Size MainWindow::outer_size() {
-    GdkRectangle frame{};
-    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_get_frame_extents(native, &frame);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    return {frame.width * scale, frame.height * scale};
+    const GdkRectangle f = frame();
+    return {f.width * scale(), f.height * scale()};
 }
 
 bool MainWindow::is_fullscreen() { return state() & GDK_WINDOW_STATE_FULLSCREEN; }
@@ -244,9 +241,9 @@ bool MainWindow::is_visible() { return gtk_widget_get_visible(GTK_WIDGET(window_
 std::string MainWindow::title() { return gtk_window_get_title(window_) ? gtk_window_get_title(window_) : ""; }
 
 std::optional<MonitorInfo> MainWindow::current_monitor() {
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!native) return std::nullopt;
-    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(native), native);
+    GdkWindow* gdk_window = native();
+    if (!gdk_window) return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
     if (!monitor) return std::nullopt;
     return monitor_info(monitor);
 }
@@ -279,24 +276,20 @@ void MainWindow::minimize() { gtk_window_iconify(window_); }
 void MainWindow::unminimize() { gtk_window_deiconify(window_); }
 void MainWindow::show() {
     gtk_widget_show(GTK_WIDGET(window_));
-    if (!gtk_widget_get_window(GTK_WIDGET(window_))) fatal("Cannot show window.", "the window has no native window");
+    if (!native()) fatal("Cannot show window.", "the window has no native window");
 }
 void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
 void MainWindow::close() { gtk_window_close(window_); }
 void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(window_, on_top); }
-void MainWindow::set_size(Size size) {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    gtk_window_resize(window_, size.width / scale, size.height / scale);
-}
+void MainWindow::set_size(Size size) { gtk_window_resize(window_, size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    gtk_window_move(window_, position.x / scale, position.y / scale);
+    gtk_window_move(window_, position.x / scale(), position.y / scale());
 }
 
 void MainWindow::focus() {
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!native) fatal("Set focus failed.", "the window has no native window");
-    gtk_window_present_with_time(window_, gdk_x11_get_server_time(native));
+    GdkWindow* gdk_window = native();
+    if (!gdk_window) fatal("Set focus failed.", "the window has no gdk_window window");
+    gtk_window_present_with_time(window_, gdk_x11_get_server_time(gdk_window));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
         150,
@@ -311,9 +304,9 @@ void MainWindow::focus() {
 }
 
 void MainWindow::start_dragging() {
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!native) return;
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(native));
+    GdkWindow* gdk_window = native();
+    if (!gdk_window) return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
     GdkDevice* pointer = gdk_seat_get_pointer(seat);
     GdkModifierType mask;
     int x, y;
@@ -321,7 +314,7 @@ void MainWindow::start_dragging() {
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
-    gtk_window_begin_move_drag(window_, 1, x, y, gdk_x11_get_server_time(native));
+    gtk_window_begin_move_drag(window_, 1, x, y, gdk_x11_get_server_time(gdk_window));
 }
 
 }  // namespace zelo::gtk

@@ -74,7 +74,10 @@ private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     void center();
+    GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_)); }
+    int scale() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
     GdkWindowState state();
+    GdkRectangle frame();  // the window with its frame, in logical pixels
 
     std::string label_;
     Bridge& bridge_;

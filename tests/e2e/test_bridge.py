@@ -64,16 +64,24 @@ def heading_point(app):
     return info["x"] + int(rect[0]), info["y"] + int(rect[1])
 
 
+def press_move_release(desktop, x, y, button, offsets):
+    """A real press at (x, y), pointer moves by each offset in turn, then the release."""
+    desktop.x("xdotool", "mousemove", str(x), str(y), "mousedown", button)
+    time.sleep(0.3)
+    for dx, dy in offsets:
+        desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
+        time.sleep(0.25)
+    desktop.x("xdotool", "mouseup", button)
+
+
+def double_click(desktop, x, y):
+    desktop.x("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
+
+
 def test_primary_drag_on_a_drag_region_moves_the_window(app, desktop):
     before = app.window_info()
     x, y = drag_region_point(app)
-    desktop.x("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
-    time.sleep(0.3)
-    desktop.x("xdotool", "mousemove", "--sync", str(x + 60), str(y + 40))
-    time.sleep(0.2)
-    desktop.x("xdotool", "mousemove", "--sync", str(x + 120), str(y + 80))
-    time.sleep(0.2)
-    desktop.x("xdotool", "mouseup", "1")
+    press_move_release(desktop, x, y, "1", [(60, 40), (120, 80)])
     after = wait_until(lambda: (i := app.window_info())["x"] != before["x"] and i, message="the window to move")
     assert (after["x"] - before["x"], after["y"] - before["y"]) == (120, 80)
     # Released: moving the pointer again leaves the window where it is.
@@ -93,12 +101,10 @@ def test_a_quick_click_leaves_the_window_in_place(app, desktop):
 
 
 def test_double_click_on_a_drag_region_maximizes_and_restores(app, desktop):
-    x, y = drag_region_point(app)
-    desktop.x("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
+    double_click(desktop, *drag_region_point(app))
     wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in app.wm_state(), message="the window to maximize")
     time.sleep(0.5)
-    x, y = drag_region_point(app)
-    desktop.x("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
+    double_click(desktop, *drag_region_point(app))
     wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" not in app.wm_state(), message="the window to restore")
     wait_until(lambda: app.window_info()["width"] == 600, message="the original size")
 
@@ -108,11 +114,7 @@ def test_other_presses_do_not_move_the_window(app, desktop, where, button):
     before = app.window_info()
     x, y = drag_region_point(app) if where == "drag region" else heading_point(app)
     app.eval("window.__presses = 0; document.addEventListener('mousedown', () => window.__presses++); return null")
-    desktop.x("xdotool", "mousemove", str(x), str(y), "mousedown", button)
-    time.sleep(0.3)
-    desktop.x("xdotool", "mousemove", "--sync", str(x + 100), str(y + 60))
-    time.sleep(0.3)
-    desktop.x("xdotool", "mouseup", button)
+    press_move_release(desktop, x, y, button, [(100, 60)])
     time.sleep(0.3)
     assert (app.window_info()["x"], app.window_info()["y"]) == (before["x"], before["y"])
     # Not a drag press, so the page's own listeners still receive it.
