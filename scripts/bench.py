@@ -2,6 +2,7 @@
 takes six minutes). Each measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
+import json
 import os
 import shutil
 import statistics
@@ -13,6 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from conftest import BUILD, App, Desktop, SessionBus, wait_until  # noqa: E402
+from settings_helpers import click, keys, open_settings, query  # noqa: E402
 
 
 def report(name, value, unit):
@@ -174,6 +176,53 @@ def show_window_latency(desktop, runs=20):
     report("show_window_to_mapped_and_active_median", round(statistics.median(times), 1), "ms")
 
 
+def settings_page_figures(desktop, runs=20):
+    """A real click on the gear until the settings page is painted; a real key in the message
+    field until the settings file on disk holds the new text."""
+    session = Session(desktop)
+    app = session.start()
+    app.wait_for_page()
+    paint_times = []
+    for _ in range(runs):
+        # The click's own time stamp to the first animation frame after the frame that drew
+        # the page: by then the page has been painted.
+        app.eval("""
+            window.__paint = new Promise((resolve) => document.addEventListener('click', (event) => {
+              const shown = () => requestAnimationFrame(() => resolve(performance.now() - event.timeStamp));
+              const wait = () => document.querySelector('.scroller .page') ? requestAnimationFrame(shown) : requestAnimationFrame(wait);
+              wait();
+            }, { capture: true, once: true }));
+            return null""")
+        click(app, query(".settings-btn"))
+        paint_times.append(app.eval("return await window.__paint"))
+        app.eval("document.querySelector('.back-btn').click(); return null")
+        wait_until(lambda: app.eval("return !!document.querySelector('.settings-btn')"), message="the main page")
+        time.sleep(0.2)
+    report("gear_click_to_settings_painted_median", round(statistics.median(paint_times), 1), "ms")
+
+    open_settings(app)
+    click(app, query(".settings-section:last-of-type .txtInput"))
+    keys(app, "End")
+    text = app.eval("return document.querySelector('.settings-section:last-of-type .txtInput').value")
+    save_times = []
+    for letter in "abcdefghijklmnopqrst"[:runs]:
+        text += letter
+        t0 = time.monotonic()
+        keys(app, letter)
+        wait_until(lambda: stored_message(app) == text, interval=0.001, message="the key saved on disk")
+        save_times.append((time.monotonic() - t0) * 1000)
+        time.sleep(0.1)
+    session.close(app)
+    report("message_key_to_saved_on_disk_median", round(statistics.median(save_times), 1), "ms")
+
+
+def stored_message(app):
+    try:
+        return json.loads(app.settings_file().read_text()).get("message")
+    except (OSError, ValueError):
+        return None
+
+
 def hidden_timers(desktop, minutes=6):
     """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
     session = Session(desktop)
@@ -204,6 +253,7 @@ def main():
         bridge_round_trip(desktop)
         show_window_latency(desktop)
         settings_saves(desktop)
+        settings_page_figures(desktop)
         idle_memory(desktop)
     finally:
         desktop.close()

@@ -4,7 +4,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import TimerOptionsEditor from '../lib/settings/TimerOptionsEditor.svelte';
 import { currentTimerOption, timerOptions } from '../lib/runtime-store.js';
-import { recordingStore, resetViewState } from './settings-view.js';
+import { resetViewState } from './view-state.js';
 
 const saves = vi.hoisted(() => []);
 vi.mock('$lib/persistent-store.js', async () => (await import('./settings-view.js')).recordingStore(saves));
