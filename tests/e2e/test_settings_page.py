@@ -68,6 +68,9 @@ def test_custom_background_follows_a_drag_in_the_panel_and_escape_restores_it(ap
     assert app.eval(f"return {field}.value") == "#121212"
     assert screen_pixel(app, *BACKGROUND_POINT) == "#121212"
 
+    # The panel opens below the field: with the field at the top of the scroll area the panel's
+    # colour area lies inside the window.
+    app.eval(f"{field}.scrollIntoView({{ block: 'start' }}); return null")
     click(app, field)
     wait_until(lambda: app.eval("return document.getElementById('clr-picker').classList.contains('clr-open')"),
                message="the colour panel")
@@ -175,7 +178,8 @@ def test_a_restart_finds_everything_as_it_was_left(start_app):
                message="the stored message")
     wait_until(lambda: screen_pixel(again, *BACKGROUND_POINT) == "#336699", message="the custom background")
     assert again.eval("return document.documentElement.style.getPropertyValue('--fontColor')") == "#ffcc00"
-    assert again.eval("return document.querySelector('.timer .time').textContent").startswith("4")
+    assert wait_until(lambda: again.eval("return document.querySelector('.timer .time').textContent"),
+                      message="the countdown").startswith("4")  # the default length, 45 minutes
     open_settings(again)
     assert again.eval("""return [
         document.querySelector('.selector .selected').textContent,
