@@ -131,6 +131,14 @@ class App:
         return wait_until(lambda: self.eval(f"return document.querySelector({json.dumps(selector)})?.textContent"),
                           message=f"{selector} in the page")
 
+    def text(self, selector):
+        return self.eval(f"return document.querySelector({json.dumps(selector)})?.textContent ?? null")
+
+    def open_settings(self):
+        """Follows the main page's settings link within the page."""
+        self.eval("document.querySelector('a[href=\"settings\"]').click(); return null")
+        wait_until(lambda: self.eval("return location.pathname") == "/settings", message="the settings route")
+
     # -- the window -------------------------------------------------------------------------------
     @property
     def xid(self):
@@ -160,6 +168,20 @@ class App:
 
     def wm_state(self):
         return self.desktop.x("xprop", "-id", str(self.xid), "_NET_WM_STATE")
+
+    def click(self, selector):
+        """A real click of the primary button in the middle of the element."""
+        x, y = self.eval(f"""const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();
+                             return [r.left + r.width / 2, r.top + r.height / 2]""")
+        info = self.window_info()
+        self.desktop.x("xdotool", "mousemove", "--sync", str(info["x"] + int(x)), str(info["y"] + int(y)), "click", "1")
+
+    def press_close_keys(self):
+        """alt+F4 on the active window. The main page takes any key as the answer to its question
+        and hides the window, so the keys are pressed on the settings page."""
+        self.open_settings()
+        wait_until(self.is_active, message="the window to be active")
+        self.desktop.x("xdotool", "key", "alt+F4")
 
     def hide_from_page(self):
         assert self.call_host("plugin:window|hide", {"label": "main"}) == {"ok": None}

@@ -114,8 +114,7 @@ def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_a
     app.wait_for_page()
     wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
-    wait_until(app.is_active, message="the window to be active")
-    app.desktop.x("xdotool", "key", "alt+F4")
+    app.press_close_keys()
     assert app.wait_exit() == 0
     assert app.stderr().count("\n") == 1
 
@@ -125,7 +124,6 @@ def test_a_closed_window_comes_back_with_a_taskbar_entry_when_the_last_tray_goes
     app = start_app(notification_area=False)
     app.wait_for_page()
     desk.trayer.icon_centre(app)
-    wait_until(app.is_active, message="the window to be active")
 
     def main_window():
         try:
@@ -133,7 +131,7 @@ def test_a_closed_window_comes_back_with_a_taskbar_entry_when_the_last_tray_goes
         except dbus.DBusException:
             return None
 
-    app.desktop.x("xdotool", "key", "alt+F4")
+    app.press_close_keys()
     wait_until(lambda: main_window() is None, message="the window to close")
     desk.do("trayer dies")
     wait_until(main_window, message="a new window")
