@@ -6,6 +6,9 @@ import SettingsPage from '../lib/settings/SettingsPage.svelte';
 import { colorMode, customBackgroundColor, customFontColor, message } from '../lib/runtime-store.js';
 import { resetViewState } from './view-state.js';
 
+// jsdom has no canvas; the colour picker's panel asks for one when it is created.
+HTMLCanvasElement.prototype.getContext = () => null;
+
 const saves = vi.hoisted(() => []);
 vi.mock('$lib/persistent-store.js', async () => (await import('./settings-view.js')).recordingStore(saves));
 
