@@ -19,6 +19,7 @@ import pytest
 REPO = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("ZELO_BUILD_DIR", REPO / "build"))
 PROBE_INTERFACE = "org.zelovay.PageProbe"
+QUIET_AFTER_WAKE = 1.0  # seconds in which keys do not answer a window that has just come forward
 
 
 def wait_until(condition, timeout=10.0, interval=0.05, message="condition"):
@@ -30,6 +31,25 @@ def wait_until(condition, timeout=10.0, interval=0.05, message="condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {message}")
         time.sleep(interval)
+
+
+def store_settings(config_home, settings):
+    """Writes a settings file as an earlier run would have left it."""
+    folder = Path(config_home) / "Zelo-Vay"
+    folder.mkdir(exist_ok=True)
+    (folder / ".settings.dat").write_text(json.dumps(settings))
+
+
+def fire_unawaited_edits(app, prefix, count=50):
+    """Sends `count` set+save pairs from the page without waiting for any answer, as fast typing
+    does; the last value set is `<prefix> edit <count>`."""
+    app.eval(f"""
+        const call = (op, args) => window.__ZELO__.invoke('plugin:store|' + op, {{path: '.settings.dat', ...args}});
+        for (let i = 1; i <= {count}; i++) {{
+          call('set', {{key: 'message', value: {json.dumps(prefix)} + ' edit ' + i}}).catch(() => {{}});
+          call('save', {{}}).catch(() => {{}});
+        }}
+        return null""")
 
 
 class Desktop:
@@ -166,6 +186,15 @@ class App:
     def is_active(self):
         return self.desktop.active_window() == self.xid
 
+    def in_front(self):
+        return self.is_viewable() and self.is_active()
+
+    def screenshot(self, path):
+        """Saves what the screen shows of the window as a PNG file."""
+        info = self.window_info()
+        self.desktop.x("import", "-window", "root", "-crop", f"{info['width']}x{info['height']}+{info['x']}+{info['y']}",
+                       "+repage", str(path), check=True)
+
     def wm_state(self):
         return self.desktop.x("xprop", "-id", str(self.xid), "_NET_WM_STATE")
 
@@ -190,6 +219,12 @@ class App:
     # -- the process ------------------------------------------------------------------------------
     def stderr(self):
         return self.stderr_path.read_text()
+
+    def host_stderr(self):
+        """Standard error without the web process's own warnings: it shares the stream, and now
+        and then warns at start that it cannot reach the accessibility bus."""
+        return "".join(line for line in self.stderr().splitlines(keepends=True)
+                       if line.strip() and "(WebKitWebProcess:" not in line)
 
     def settings_file(self):
         return self.config_home / "Zelo-Vay" / ".settings.dat"

@@ -54,6 +54,14 @@ def screen_pixel(app, x, y):
     return "#" + re.search(r"#([0-9A-Fa-f]{6})", out).group(1).lower()
 
 
+def choose_color_mode(app, label):
+    """Opens the colour-mode selector and picks `label` from its menu."""
+    click(app, query(".selector"))
+    click(app, by_text(".selectorMenu .opt", label))
+    wait_until(lambda: app.eval("return document.querySelector('.selector .selected').textContent") == label,
+               message=f"{label} in the selector")
+
+
 # A point of the window where only the page background shows on the settings page and on the
 # main page: right of the header's title, left of the close button.
 BACKGROUND_POINT = (420, 40)

@@ -4,19 +4,7 @@ controls of the main page, pressed and clicked for real."""
 import json
 import time
 
-from conftest import wait_until
-
-QUIET_AFTER_WAKE = 1.0  # seconds in which keys do not answer a window that has just come forward
-
-
-def store_settings(config_home, settings):
-    folder = config_home / "Zelo-Vay"
-    folder.mkdir(exist_ok=True)
-    (folder / ".settings.dat").write_text(json.dumps(settings))
-
-
-def in_front(app):
-    return app.is_viewable() and app.is_active()
+from conftest import QUIET_AFTER_WAKE, store_settings, wait_until
 
 
 def test_a_one_minute_default_brings_the_hidden_window_back_every_61_seconds(start_app, config_home, desktop):
@@ -31,19 +19,19 @@ def test_a_one_minute_default_brings_the_hidden_window_back_every_61_seconds(sta
     desktop.x("xdotool", "key", "Escape")
     wait_until(lambda: not app.is_viewable(), timeout=3, message="a key to hide the window")
 
-    wait_until(lambda: in_front(app), timeout=70, interval=0.05, message="the window to come back")
+    wait_until(app.in_front, timeout=70, interval=0.05, message="the window to come back")
     back = time.monotonic()
     assert abs(back - first_tick - 60) <= 2
 
     # Someone typing when it comes forward does not hide it before they have seen it.
     desktop.x("xdotool", "key", "a")
     time.sleep(0.5)
-    assert in_front(app)
+    assert app.in_front()
     time.sleep(max(0, back + QUIET_AFTER_WAKE + 0.4 - time.monotonic()))
     desktop.x("xdotool", "key", "b")
     wait_until(lambda: not app.is_viewable(), timeout=3, message="a later key to hide the window")
 
-    wait_until(lambda: in_front(app), timeout=70, interval=0.05, message="the window to come back again")
+    wait_until(app.in_front, timeout=70, interval=0.05, message="the window to come back again")
     assert abs(time.monotonic() - back - 61) <= 2
     assert app.settings_file().read_text() == json.dumps(
         {"timer-opts": [{"time": 1, "isDefault": True}, {"time": 2, "isDefault": False}]})

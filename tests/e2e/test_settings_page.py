@@ -4,17 +4,10 @@ settings file and the pixels on the screen."""
 import json
 
 from conftest import wait_until
-from settings_helpers import (BACKGROUND_POINT, by_text, click, element_point, keys, open_settings, query,
-                              screen_pixel, settings, type_text)
+from settings_helpers import (BACKGROUND_POINT, by_text, choose_color_mode, click, element_point, keys, open_settings,
+                              query, screen_pixel, settings, type_text)
 
 MESSAGE_FIELD = query(".settings-section:last-of-type .txtInput")
-
-
-def choose_color_mode(app, label):
-    click(app, query(".selector"))
-    click(app, by_text(".selectorMenu .opt", label))
-    wait_until(lambda: app.eval("return document.querySelector('.selector .selected').textContent") == label,
-               message=f"{label} in the selector")
 
 
 def record_store_changes(app):
