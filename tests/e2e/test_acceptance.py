@@ -32,6 +32,14 @@ def answer_with_a_key(app, key="y"):
     wait_until(lambda: not app.is_viewable(), timeout=3, message=f"{key} to hide the window")
 
 
+def open_picker(app, field):
+    """Clicks a colour field; the panel opens with the keyboard in its own colour field."""
+    click(app, field)
+    wait_until(lambda: app.eval(PICKER_OPEN), message="the colour panel")
+    wait_until(lambda: app.eval("return document.activeElement?.id") == "clr-color-value",
+               message="the panel's own field focused")
+
+
 # -- the tray, as the person sees it -----------------------------------------------------------
 
 class NotifierTray:
@@ -185,34 +193,29 @@ def test_every_setting_on_the_settings_page(app):
     choose_color_mode(app, "Custom")
     wait_until(lambda: settings(app).get("color-mode") == "custom", message="custom in the settings file")
 
-    # Custom colours with the picker: a click in its colour area, then a colour typed into its field.
+    # Custom colours with the picker: a click in its colour area, then colours typed into its own field.
     background_field = query(".custom-colors .colorInput")
+    font_field = query(".custom-colors .row:last-of-type .colorInput")
     app.eval(f"{background_field}.scrollIntoView({{ block: 'start' }}); return null")
-    click(app, background_field)
-    wait_until(lambda: app.eval(PICKER_OPEN), message="the colour panel")
+    open_picker(app, background_field)
     click(app, "document.getElementById('clr-color-area')")
     picked = wait_until(lambda: (lambda v: v != "#121212" and v)(app.eval(f"return {background_field}.value")),
                         message="the clicked colour in the field")
     wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == picked, message="the clicked colour on the screen")
     wait_until(lambda: settings(app).get("custom-background-color") == picked, message="the clicked colour saved")
-    for field, colour in [(background_field, "#1d3557"), (query(".custom-colors .row:last-of-type .colorInput"),
-                                                          "#f1c453")]:
-        if not app.eval(PICKER_OPEN):
-            click(app, field)
-            wait_until(lambda: app.eval(PICKER_OPEN), message="the colour panel")
-        wait_until(lambda: app.eval("return document.activeElement?.id") == "clr-color-value",
-                   message="the panel's own field focused")
+    for field, colour in [(background_field, "#1d3557"), (font_field, "#f1c453")]:
+        app.eval(f"{field}.scrollIntoView({{ block: 'start' }}); return null")
+        open_picker(app, field)
         keys(app, "ctrl+a")
         type_text(app, colour)
         keys(app, "Return")
         wait_until(lambda: app.eval(f"return {field}.value") == colour, message=f"{colour} in the page's field")
-        click(app, "document.getElementById('clr-color-preview')")  # closes the panel, keeping the colour
-        wait_until(lambda: not app.eval(PICKER_OPEN), message="the panel to close")
     wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == "#1d3557", message="the new background on the screen")
     assert app.eval("return getComputedStyle(document.querySelector('.page')).color") == "rgb(241, 196, 83)"
 
-    # The question.
+    # The question. The click into its field also closes the colour panel.
     click(app, MESSAGE_FIELD)
+    wait_until(lambda: not app.eval(PICKER_OPEN), message="the colour panel to close")
     keys(app, "ctrl+a")
     type_text(app, "Still on the task?")
     expected = {"timer-opts": lengths, "color-mode": "custom", "custom-background-color": "#1d3557",
