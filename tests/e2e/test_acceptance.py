@@ -24,9 +24,14 @@ def countdown(app):
     return app.text(".timer .time")
 
 
+def seconds_left(app):
+    minutes, seconds = countdown(app).split(":")
+    return int(minutes) * 60 + int(seconds)
+
+
 def answer_with_a_key(app, key="y"):
     """Presses a key once the window has been in front long enough for keys to count."""
-    wait_until(app.in_front, message="the window in front")
+    wait_until(lambda: app.in_front() and app.eval("return document.hasFocus()"), message="the window in front")
     time.sleep(QUIET_AFTER_WAKE + 0.2)
     keys(app, key)
     wait_until(lambda: not app.is_viewable(), timeout=3, message=f"{key} to hide the window")
@@ -100,7 +105,8 @@ def test_first_start_shows_the_question_centred_with_the_tray_icon(start_app, wa
     assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
     # The countdown of the default 15 minutes has begun.
     wait_until(lambda: countdown(app) == "14:58", timeout=5, message="the countdown to run")
-    assert screen_pixel(app, *BACKGROUND_POINT) == "#121212"
+    # With no colour mode chosen and no preference from the desktop, the page is light.
+    assert screen_pixel(app, *BACKGROUND_POINT) == "#f9f9f9"
     assert tray.item.prop("Status") == "Active"
 
     DOCS.mkdir(exist_ok=True)
@@ -118,9 +124,11 @@ def test_hiding_the_question_with_a_key_and_with_the_cross(app):
     wait_until(app.in_front, message="the window in front again")
     click(app, query(".close-btn"))
     wait_until(lambda: not app.is_viewable(), timeout=3, message="the cross to hide the window")
-    left = countdown(app)
-    time.sleep(2.2)
-    assert countdown(app) != left  # hidden, the countdown goes on
+    left = seconds_left(app)
+    time.sleep(3)
+    app.call_host("show_window")
+    wait_until(app.in_front, message="the window in front again")
+    assert 2 <= left - seconds_left(app) <= 5  # the countdown went on while the window was hidden
     assert not app.settings_file().exists()
 
 
@@ -186,7 +194,7 @@ def test_every_setting_on_the_settings_page(app):
     wait_until(lambda: settings(app).get("timer-opts") == lengths, message="the lengths in the settings file")
 
     # Colour modes, each seen on the screen.
-    for label, mode, background in [("Light Mode", "light", "#f9f9f9"), ("Dark Mode", "dark", "#121212")]:
+    for label, mode, background in [("Dark Mode", "dark", "#121212"), ("Light Mode", "light", "#f9f9f9")]:
         choose_color_mode(app, label)
         wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == background, message=f"the {label} background")
         wait_until(lambda: settings(app).get("color-mode") == mode, message=f"{mode} in the settings file")
@@ -264,7 +272,7 @@ def test_a_restart_after_quit_finds_everything_as_it_was_left(start_app, watcher
     app.wait_for_page()
     open_settings(app)
     click(app, by_text(".default-opt", "30"))
-    choose_color_mode(app, "Light Mode")
+    choose_color_mode(app, "Dark Mode")
     click(app, MESSAGE_FIELD)
     keys(app, "ctrl+a")
     type_text(app, "Is this the task?")
@@ -278,8 +286,8 @@ def test_a_restart_after_quit_finds_everything_as_it_was_left(start_app, watcher
     again = start_app(notification_area=False)
     wait_until(lambda: tray.watcher.shows(again), message="the icon back in the panel")
     wait_until(lambda: again.text(".center h1") == "Is this the task?", message="the question kept")
-    wait_until(lambda: again.in_front() and screen_pixel(again, *BACKGROUND_POINT) == "#f9f9f9",
-               message="the light colours kept")
+    wait_until(lambda: again.in_front() and screen_pixel(again, *BACKGROUND_POINT) == "#121212",
+               message="the dark colours kept")
     wait_until(lambda: countdown(again) in ("30:00", "29:59", "29:58"), message="the default length kept")
     open_settings(again)
     assert again.eval("return document.querySelector('.selected-default-opt').textContent.trim()") == "30"

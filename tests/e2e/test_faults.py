@@ -133,10 +133,10 @@ def test_damaged_or_unusable_settings_start_with_defaults_and_are_replaced_only_
             assert app.host_stderr() == "", case.name
 
             open_settings(app)
-            choose_color_mode(app, "Light Mode")
-            wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == "#f9f9f9", message=f"{case.name}: light")
+            choose_color_mode(app, "Dark Mode")
+            wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == "#121212", message=f"{case.name}: dark")
             if case.outcome == "kept aside":
-                wait_until(lambda: (folder / ".settings.dat").read_bytes() == b'{"color-mode":"light"}',
+                wait_until(lambda: (folder / ".settings.dat").read_bytes() == b'{"color-mode":"dark"}',
                            message=f"{case.name}: the edit saved")
                 assert (folder / ".settings.dat.damaged").read_bytes() == original, case.name
                 assert app.host_stderr().count("\n") == 1 and ".settings.dat.damaged" in app.host_stderr(), \
