@@ -33,8 +33,7 @@ bool is_a_saved_state(const Json& entries) {
 
 // Runs in the child: sets and saves states 1, 2, 3, ... through the service until killed.
 [[noreturn]] void save_until_killed(const std::filesystem::path& data_folder) {
-    TaskRunner tasks(2);
-    auto service = std::make_shared<StoreService>([](auto&, auto&) { return std::nullopt; }, tasks,
+    auto service = std::make_shared<StoreService>([](auto&, auto&) { return std::nullopt; },
                                                   [data_folder] { return data_folder; });
     for (uint64_t n = 1;; ++n) {
         std::promise<Answer> set, save;
