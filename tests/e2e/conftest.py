@@ -169,6 +169,12 @@ class App:
     def stderr(self):
         return self.stderr_path.read_text()
 
+    def host_stderr(self):
+        """Standard error without the web process's own warnings: it shares the stream, and now
+        and then warns at start that it cannot reach the accessibility bus."""
+        return "".join(line for line in self.stderr().splitlines(keepends=True)
+                       if line.strip() and "(WebKitWebProcess:" not in line)
+
     def settings_file(self):
         return self.config_home / "Zelo-Vay" / ".settings.dat"
 

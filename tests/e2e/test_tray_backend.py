@@ -2,13 +2,14 @@
 nowhere (then the window keeps a taskbar entry); followed as they come and go, never in two
 places at once."""
 
+import json
 import time
 
 import dbus
 import pytest
 
 from conftest import wait_until
-from tray_helpers import NO_TRAY_LINE, Trayer, watchers  # noqa: F401
+from tray_helpers import NO_TRAY_LINE, Trayer, fire_unawaited_edits, watchers  # noqa: F401
 
 
 class Desk:
@@ -115,9 +116,12 @@ def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_a
     wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
     wait_until(app.is_active, message="the window to be active")
+    fire_unawaited_edits(app, "closed")
     app.desktop.x("xdotool", "key", "alt+F4")
-    assert app.wait_exit() == 0
-    assert app.stderr().count("\n") == 1
+    assert app.wait_exit(timeout=30) == 0
+    assert app.host_stderr().count("\n") == 1
+    # The edits the page sent just before the close are all saved.
+    assert json.loads(app.settings_file().read_text())["message"] == "closed edit 50"
 
 
 def test_a_closed_window_comes_back_with_a_taskbar_entry_when_the_last_tray_goes(desk, start_app):

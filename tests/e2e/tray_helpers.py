@@ -2,6 +2,7 @@
 on the test's session bus, an XEmbed system tray (trayer) on the test display, and ways to find
 and use the program's icon in each."""
 
+import json
 import os
 import re
 import subprocess
@@ -203,3 +204,15 @@ def watchers(session_bus):
     yield start
     for watcher in started:
         watcher.stop()
+
+
+def fire_unawaited_edits(app, prefix, count=50):
+    """Sends `count` set+save pairs from the page without waiting for any answer, as fast typing
+    does; the last value set is `<prefix> edit <count>`."""
+    app.eval(f"""
+        const call = (op, args) => window.__ZELO__.invoke('plugin:store|' + op, {{path: '.settings.dat', ...args}});
+        for (let i = 1; i <= {count}; i++) {{
+          call('set', {{key: 'message', value: {json.dumps(prefix)} + ' edit ' + i}}).catch(() => {{}});
+          call('save', {{}}).catch(() => {{}});
+        }}
+        return null""")
