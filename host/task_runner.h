@@ -22,8 +22,8 @@ public:
     // Queues `task`; returns false, and drops it, once shut_down has begun.
     bool spawn(std::function<void()> task);
 
-    // Takes no new tasks, runs those already queued, then joins the threads. Any thread but a
-    // worker of this runner; calling it again does nothing.
+    // Takes no new tasks, runs those already queued, then joins the threads. Call it from one
+    // thread that is not one of this runner's workers; calling it again does nothing.
     void shut_down();
 
 private:

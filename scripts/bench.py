@@ -174,6 +174,33 @@ def show_window_latency(desktop, runs=20):
     report("show_window_to_mapped_and_active_median", round(statistics.median(times), 1), "ms")
 
 
+def show_window_behind_saves(desktop, runs=20, saves=200):
+    """`show_window` called from the page just after a burst of saves: its answer time, and how
+    many of the saves had been answered by then (the store works them off one at a time)."""
+    session = Session(desktop)
+    app = session.start()
+    app.wait_for_page()
+    results = app.eval(f"""
+        const call = (op, args) => window.__ZELO__.invoke('plugin:store|' + op, {{ path: '.settings.dat', ...args }});
+        const results = [];
+        for (let r = 0; r < {runs}; r++) {{
+          await call('set', {{ key: 'message', value: 'Burst ' + r }});
+          let saved = 0;
+          const burst = [];
+          for (let i = 0; i < {saves}; i++) burst.push(call('save', {{}}).then(() => saved++));
+          const t0 = performance.now();
+          await window.__ZELO__.invoke('show_window');
+          results.push([performance.now() - t0, saved]);
+          await Promise.all(burst);
+        }}
+        return results;""", timeout=600)
+    session.close(app)
+    times = [t for t, _ in results]
+    report(f"show_window_behind_{saves}_saves_median", round(statistics.median(times), 1), "ms")
+    report(f"show_window_behind_{saves}_saves_worst", round(max(times), 1), "ms")
+    report("saves_done_before_show_window_answered_median", statistics.median(s for _, s in results), "saves")
+
+
 def hidden_timers(desktop, minutes=6):
     """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
     session = Session(desktop)
@@ -203,6 +230,7 @@ def main():
         cold_start(desktop)
         bridge_round_trip(desktop)
         show_window_latency(desktop)
+        show_window_behind_saves(desktop)
         settings_saves(desktop)
         idle_memory(desktop)
     finally:

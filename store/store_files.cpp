@@ -69,7 +69,9 @@ void StoreFiles::save(const std::string& store_path, const Json& entries, FileSt
 }
 
 void StoreFiles::remove_stale_temporaries(const std::string& store_path) const {
-    remove_stale_temporary_files(location(store_path));
+    const std::filesystem::path file = location(store_path);
+    remove_stale_temporary_files(file);
+    remove_stale_temporary_files(file.string() + ".damaged");
 }
 
 }  // namespace zelo

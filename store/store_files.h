@@ -42,7 +42,8 @@ public:
     // or Internal StoreErrors.
     void save(const std::string& store_path, const Json& entries, FileState& state) const;
 
-    // Deletes temporary files that an ended process left beside the store's file.
+    // Deletes temporary files that an ended process left beside the store's file (and its
+    // damaged copy).
     void remove_stale_temporaries(const std::string& store_path) const;
 
 private:

@@ -180,7 +180,8 @@ TEST(StaleTemporaries, AreRemovedWhenAStoreIsFirstOpened) {
     const std::string dead = std::to_string(ended);
     const std::string own = std::to_string(getpid());
     const std::string running = std::to_string(getppid());
-    const std::vector<std::string> stale = {kSettings + ".tmp-" + dead, kSettings + ".tmp-" + own};
+    const std::vector<std::string> stale = {kSettings + ".tmp-" + dead, kSettings + ".tmp-" + own,
+                                            kSettings + ".damaged.tmp-" + dead};
     const std::vector<std::string> kept = {kSettings,
                                            kSettings + ".tmp-" + running,
                                            kSettings + ".tmp-" + dead + "x",
