@@ -80,13 +80,11 @@ def tree_cpu_seconds(pid):
     return sum(cpu_ticks(p) for p in footprint.process_tree(pid)) / os.sysconf("SC_CLK_TCK")
 
 
-def idle_figures(pid, cpu_seconds):
-    """Memory of the tree at rest, then its CPU over `cpu_seconds` (percent of one core)."""
-    m = footprint.measure(pid)
-    cpu_before = tree_cpu_seconds(pid)
-    time.sleep(cpu_seconds)
-    m["cpu"] = (tree_cpu_seconds(pid) - cpu_before) / cpu_seconds * 100
-    return m
+def idle_cpu(pid, seconds):
+    """CPU time of the tree over `seconds`, in percent of one core."""
+    before = tree_cpu_seconds(pid)
+    time.sleep(seconds)
+    return (tree_cpu_seconds(pid) - before) / seconds * 100
 
 
 def idle_program(desktop, env=None, settle=20, cpu_seconds=20):
@@ -99,8 +97,9 @@ def idle_program(desktop, env=None, settle=20, cpu_seconds=20):
         app.hide_from_page()
         app.eval("window.__ticks = 0; setInterval(() => window.__ticks++, 1000); return null")
         time.sleep(settle)
+        m = footprint.measure(app.pid)
         ticks_before = app.eval("return window.__ticks")
-        m = idle_figures(app.pid, cpu_seconds)
+        m["cpu"] = idle_cpu(app.pid, cpu_seconds)
         m["ticks_per_minute"] = (app.eval("return window.__ticks") - ticks_before) * 60 / cpu_seconds
         m["stderr_lines"] = len([line for line in app.stderr().splitlines()
                                  if not line.startswith("No notification area")])
@@ -118,7 +117,9 @@ def idle_bare_webview(desktop, env=None, settle=20, cpu_seconds=20):
     try:
         assert view.stdout.readline().strip() == "ready", "the bare web view did not start"
         time.sleep(settle)
-        return idle_figures(view.pid, cpu_seconds)
+        m = footprint.measure(view.pid)
+        m["cpu"] = idle_cpu(view.pid, cpu_seconds)
+        return m
     finally:
         view.kill()
         view.wait()
@@ -155,8 +156,7 @@ def engine_switches(desktop):
         report(f"switch_{name}_stderr", m["stderr_lines"], "lines")
     report_idle("switches_as_shipped", idle_program(desktop))
     report_idle("bare_webview_with_shipped_switches",
-                idle_bare_webview(desktop, {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
-                                            "WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null"}))
+                idle_bare_webview(desktop, dict(ENGINE_SWITCHES[-1][1])))
 
 
 def cpu_ticks(pid):

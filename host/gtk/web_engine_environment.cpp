@@ -29,9 +29,12 @@ void set_web_engine_environment() {
     // The page is copied to the window through shared memory instead of DMA-BUF, which would make
     // this process import GPU buffers through EGL.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-    // Naming the render device spares this process the EGL display that the engine otherwise opens
-    // only to find it, and with it the whole GL driver (with software rendering that includes
-    // LLVM). The web process opens the device itself as it would anyway.
+    // This process draws nothing with GL (the web view's hardware acceleration is off), yet GDK
+    // loads the whole GL driver (with software rendering that includes LLVM) to choose its visuals
+    // when it opens the display, and the engine opens an EGL display only to find the render
+    // device for the web process. Without both, no GL driver is loaded here; the web process opens
+    // the device itself as it would anyway.
+    g_setenv("GDK_GL", "disable", FALSE);
     g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", render_node().c_str(), FALSE);
 }
 
