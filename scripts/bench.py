@@ -140,8 +140,10 @@ def idle_memory(desktop):
     """Zelo Vay as shipped, hidden and counting, next to a bare web view."""
     m = idle_program(desktop, settle=30, cpu_seconds=30)
     report_idle("idle", m)
+    # Each process with the pages not already counted for one before it: the program first.
     for pid, name, size in m["processes"]:
-        report(f"idle_memory_solo_{name.split('Proces')[0].lower()}", round(size / MIB, 1), "MiB")
+        kind = {"WebKitWebProces": "web_process", "WebKitNetworkPr": "network_process"}.get(name, "program")
+        report(f"idle_memory_solo_{kind}", round(size / MIB, 1), "MiB")
     for label, (size, _) in sorted(m["labels"].items(), key=lambda item: -item[1][0])[:8]:
         report(f"idle_memory_solo_in_{label}", round(size / MIB, 1), "MiB")
     report_idle("bare_webview", idle_bare_webview(desktop, settle=30, cpu_seconds=30))
