@@ -11,6 +11,7 @@
 #include "host/builtin_services.h"
 #include "host/glib_event_loop.h"
 #include "host/gtk/tray_icon.h"
+#include "host/gtk/web_engine_environment.h"
 #include "host/gtk/windows.h"
 #include "host/show_window.h"
 #include "host/task_runner.h"
@@ -42,6 +43,7 @@ int main() {
     using namespace zelo;
     const AppConfig& config = app_config();
 
+    gtk::set_web_engine_environment();
     // Window placement and the skip-taskbar state need X11; under Wayland that is XWayland.
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr)) fatal("building the application failed:", "cannot open the display");
