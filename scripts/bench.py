@@ -1,6 +1,7 @@
 """Figures for scripts/bench (with --hidden-timers: only the hidden-window timer check, which
 takes six minutes; with --expiries: only memory around 30 expiries of a one-minute countdown,
-which takes 32 minutes). Each measurement starts its own virtual display, D-Bus session and
+which takes 32 minutes; with --memory: only memory and idle CPU, of the program, of a bare web view
+and of the program with each web-engine switch, about eight minutes; needs root). Each measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
 import json
@@ -12,10 +13,14 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+from types import SimpleNamespace
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from conftest import BUILD, App, Desktop, SessionBus, wait_until  # noqa: E402
 from settings_helpers import click, keys, open_settings, query  # noqa: E402
+
+import footprint  # noqa: E402
+from footprint import MIB  # noqa: E402
 
 
 def report(name, value, unit):
@@ -62,48 +67,104 @@ def cold_start(desktop, runs=5):
     report("cold_start_to_main_page_median", round(statistics.median(times)), "ms")
 
 
-def process_tree(pid):
-    children = {}
-    for entry in Path("/proc").iterdir():
-        if entry.name.isdigit():
-            try:
-                ppid = int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError):
-                continue
-            children.setdefault(ppid, []).append(int(entry.name))
-    tree, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        tree.append(p)
-        todo.extend(children.get(p, []))
-    return tree
+# The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp)
+# and one it leaves alone, each given its engine default here so that a run can switch them one
+# by one.
+ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0",
+                   "WEBKIT_WEB_RENDER_DEVICE_FILE": "", "GDK_GL": ""}
+ENGINE_SWITCHES = [
+    ("jit_off", {"JSC_useJIT": "false"}),
+    ("dmabuf_off", {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}),
+    ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null"}),
+    ("gdk_gl_off", {"GDK_GL": "disable"}),
+    ("all_four", {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
+                  "WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null", "GDK_GL": "disable"}),
+]
 
 
-def pss_kib(pid, field="Pss:"):
-    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-        if line.startswith(field):
-            return int(line.split()[1])
-    return 0
+def tree_cpu_seconds(pid):
+    return sum(cpu_ticks(p) for p in footprint.process_tree(pid)) / os.sysconf("SC_CLK_TCK")
 
 
-def idle_memory(desktop, seconds=30):
-    session = Session(desktop)
-    app = session.start()
-    app.wait_for_page()
-    app.hide_from_page()
+def idle_cpu(pid, seconds):
+    """CPU time of the tree over `seconds`, in percent of one core."""
+    before = tree_cpu_seconds(pid)
     time.sleep(seconds)
-    pids = process_tree(app.pid)
-    total = sum(pss_kib(p) for p in pids)
-    # The shared libraries' pages are split among every process that maps them, so the total
-    # depends on what else runs; the anonymous part is the program's own.
-    anonymous = sum(pss_kib(p, "Pss_Anon:") for p in pids)
-    cpu_before = sum(cpu_ticks(p) for p in pids)
-    time.sleep(10)
-    cpu_after = sum(cpu_ticks(p) for p in process_tree(app.pid))
-    session.close(app)
-    report("idle_memory_pss_total", round(total / 1024, 1), "MiB")
-    report("idle_memory_pss_anonymous", round(anonymous / 1024, 1), "MiB")
-    report("idle_cpu_hidden", round((cpu_after - cpu_before) / os.sysconf("SC_CLK_TCK") / 10 * 100, 2), "%")
+    return (tree_cpu_seconds(pid) - before) / seconds * 100
+
+
+def idle_program(desktop, env=None, settle=20, cpu_seconds=20):
+    """The program hidden and counting, with `env` added to its environment; also counts the
+    ticks of a 1 s interval in the hidden page during the CPU measurement."""
+    session = Session(SimpleNamespace(env={**desktop.env, **(env or {})}, x=desktop.x))
+    app = session.start()
+    try:
+        app.wait_for_page()
+        app.hide_from_page()
+        app.eval("window.__ticks = 0; setInterval(() => window.__ticks++, 1000); return null")
+        time.sleep(settle)
+        m = footprint.measure(app.pid)
+        ticks_before = app.eval("return window.__ticks")
+        m["cpu"] = idle_cpu(app.pid, cpu_seconds)
+        m["ticks_per_minute"] = (app.eval("return window.__ticks") - ticks_before) * 60 / cpu_seconds
+        m["stderr_lines"] = len([line for line in app.stderr().splitlines()
+                                 if not line.startswith("No notification area")])
+    finally:
+        session.close(app)
+    return m
+
+
+def idle_bare_webview(desktop, env=None, settle=20, cpu_seconds=20):
+    """A bare WebKitGTK view with a 1 Hz script, hidden the same way."""
+    bus = SessionBus()
+    view = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("bare_webview.py"))],
+                            env={**desktop.env, "DBUS_SESSION_BUS_ADDRESS": bus.address, **(env or {})},
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        assert view.stdout.readline().strip() == "ready", "the bare web view did not start"
+        time.sleep(settle)
+        m = footprint.measure(view.pid)
+        m["cpu"] = idle_cpu(view.pid, cpu_seconds)
+        return m
+    finally:
+        view.kill()
+        view.wait()
+        bus.close()
+
+
+def report_idle(prefix, m):
+    report(f"{prefix}_memory_solo", round(m["solo"] / MIB, 1), "MiB")
+    report(f"{prefix}_memory_solo_anonymous", round(m["solo_anonymous"] / MIB, 1), "MiB")
+    report(f"{prefix}_memory_pss", round(m["pss"] / MIB, 1), "MiB")
+    report(f"{prefix}_memory_pss_anonymous", round(m["pss_anonymous"] / MIB, 1), "MiB")
+    report(f"{prefix}_cpu", round(m["cpu"], 2), "%")
+    if "ticks_per_minute" in m:
+        report(f"{prefix}_hidden_ticks_per_minute", round(m["ticks_per_minute"]), "ticks")
+
+
+def idle_memory(desktop):
+    """Zelo Vay as shipped, hidden and counting, next to a bare web view."""
+    m = idle_program(desktop, settle=30, cpu_seconds=30)
+    report_idle("idle", m)
+    # Each process with the pages not already counted for one before it: the program first.
+    for pid, name, size in m["processes"]:
+        kind = {"WebKitWebProces": "web_process", "WebKitNetworkPr": "network_process"}.get(name, "program")
+        report(f"idle_memory_solo_{kind}", round(size / MIB, 1), "MiB")
+    for label, (size, _) in sorted(m["labels"].items(), key=lambda item: -item[1][0])[:8]:
+        report(f"idle_memory_solo_in_{label}", round(size / MIB, 1), "MiB")
+    report_idle("bare_webview", idle_bare_webview(desktop, settle=30, cpu_seconds=30))
+
+
+def engine_switches(desktop):
+    """Each web-engine switch against a baseline with none of them, in the same run."""
+    report_idle("switches_none", idle_program(desktop, ENGINE_DEFAULTS))
+    for name, switch in ENGINE_SWITCHES:
+        m = idle_program(desktop, {**ENGINE_DEFAULTS, **switch})
+        report_idle(f"switch_{name}", m)
+        report(f"switch_{name}_stderr", m["stderr_lines"], "lines")
+    report_idle("switches_as_shipped", idle_program(desktop))
+    report_idle("bare_webview_with_shipped_switches",
+                idle_bare_webview(desktop, dict(ENGINE_SWITCHES[-1][1])))
 
 
 def cpu_ticks(pid):
@@ -227,6 +288,33 @@ def stored_message(app):
         return None
 
 
+def show_window_behind_saves(desktop, runs=20, saves=200):
+    """`show_window` called from the page just after a burst of saves: its answer time, and how
+    many of the saves had been answered by then (the store works them off one at a time)."""
+    session = Session(desktop)
+    app = session.start()
+    app.wait_for_page()
+    results = app.eval(f"""
+        const call = (op, args) => window.__ZELO__.invoke('plugin:store|' + op, {{ path: '.settings.dat', ...args }});
+        const results = [];
+        for (let r = 0; r < {runs}; r++) {{
+          await call('set', {{ key: 'message', value: 'Burst ' + r }});
+          let saved = 0;
+          const burst = [];
+          for (let i = 0; i < {saves}; i++) burst.push(call('save', {{}}).then(() => saved++));
+          const t0 = performance.now();
+          await window.__ZELO__.invoke('show_window');
+          results.push([performance.now() - t0, saved]);
+          await Promise.all(burst);
+        }}
+        return results;""", timeout=600)
+    session.close(app)
+    times = [t for t, _ in results]
+    report(f"show_window_behind_{saves}_saves_median", round(statistics.median(times), 1), "ms")
+    report(f"show_window_behind_{saves}_saves_worst", round(max(times), 1), "ms")
+    report("saves_done_before_show_window_answered_median", statistics.median(s for _, s in results), "saves")
+
+
 def hidden_timers(desktop, minutes=6):
     """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
     session = Session(desktop)
@@ -244,11 +332,11 @@ def hidden_timers(desktop, minutes=6):
 
 
 def program_pss_kib(app):
-    return sum(pss_kib(p) for p in process_tree(app.pid))
+    return sum(footprint.smaps_rollup(p).get("Pss", 0) for p in footprint.process_tree(app.pid)) / 1024
 
 
 def program_cpu_ticks(app):
-    return sum(cpu_ticks(p) for p in process_tree(app.pid))
+    return sum(cpu_ticks(p) for p in footprint.process_tree(app.pid))
 
 
 def first_tick(app, minutes):
@@ -318,23 +406,25 @@ def repeated_expiries(desktop, expiries=30):
 
 def main():
     desktop = Desktop()
-    only = {"--hidden-timers": hidden_timers, "--expiries": repeated_expiries}
-    for flag, measurement in only.items():
-        if flag in sys.argv[1:]:
-            try:
-                measurement(desktop)
-            finally:
-                desktop.close()
-            return
     try:
-        binary_size()
-        cold_start(desktop)
-        bridge_round_trip(desktop)
-        show_window_latency(desktop)
-        settings_saves(desktop)
-        settings_page_figures(desktop)
-        idle_memory(desktop)
-        hidden_countdown(desktop)
+        if "--hidden-timers" in sys.argv[1:]:
+            hidden_timers(desktop)
+        elif "--expiries" in sys.argv[1:]:
+            repeated_expiries(desktop)
+        elif "--memory" in sys.argv[1:]:
+            idle_memory(desktop)
+            engine_switches(desktop)
+        else:
+            binary_size()
+            cold_start(desktop)
+            bridge_round_trip(desktop)
+            show_window_latency(desktop)
+            show_window_behind_saves(desktop)
+            settings_saves(desktop)
+            settings_page_figures(desktop)
+            idle_memory(desktop)
+            engine_switches(desktop)
+            hidden_countdown(desktop)
     finally:
         desktop.close()
 

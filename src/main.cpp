@@ -5,11 +5,13 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "host/bridge.h"
 #include "host/builtin_services.h"
 #include "host/glib_event_loop.h"
 #include "host/gtk/tray_icon.h"
+#include "host/gtk/web_engine_environment.h"
 #include "host/gtk/windows.h"
 #include "host/show_window.h"
 #include "host/task_runner.h"
@@ -41,6 +43,7 @@ int main() {
     using namespace zelo;
     const AppConfig& config = app_config();
 
+    gtk::set_web_engine_environment();
     // Window placement and the skip-taskbar state need X11; under Wayland that is XWayland.
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr)) fatal("building the application failed:", "cannot open the display");
@@ -56,16 +59,20 @@ int main() {
     bridge.register_service("window", std::make_shared<WindowService>(windows));
 
     // No store is opened here: a store's file is read at the first operation that names it.
-    const auto store = make_store_service(bridge, tasks, config.identifier);
+    const auto store = make_store_service(bridge, config.identifier);
     bridge.register_service("store", store);
 
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<gtk::TrayIcon> tray;
-    // Never ends in the middle of a settings save; the reply to a menu pick that quits leaves first.
+    // The one way the program ends (Quit, or closing the window when there is no tray): the store
+    // takes no new calls and carries out those it has received, so the last edit is saved; the
+    // reply to the tray host leaves; the loop ends, and main() joins the workers and returns 0.
+    bool ending = false;
     auto quit = [&] {
-        store->hold_for_exit();
+        if (std::exchange(ending, true)) return;
+        store->shut_down();
         if (tray) tray->flush();
-        std::exit(EXIT_SUCCESS);
+        gtk_main_quit();
     };
     ProgramTrayActions tray_actions([&] { show_main_window(loop, windows); }, quit);
     // Without any notification area the window is the only handle left: it gets a taskbar entry,
@@ -100,8 +107,8 @@ int main() {
     gtk::PageProbe probe(windows);
 #endif
 
-    // Nothing quits this loop when the last window goes: the process ends only through Quit.
+    // Nothing quits this loop when the last window goes: only `quit` does.
     gtk_main();
-    store->exit_save();
+    tasks.shut_down();
     return EXIT_SUCCESS;
 }

@@ -5,7 +5,7 @@
 
 namespace zelo {
 
-std::shared_ptr<StoreService> make_store_service(Bridge& bridge, TaskRunner& tasks, std::string_view app_identifier) {
+std::shared_ptr<StoreService> make_store_service(Bridge& bridge, std::string_view app_identifier) {
     auto send_event = [&bridge](const std::string& event, const nlohmann::ordered_json& payload) {
         return bridge.emit(event, payload);
     };
@@ -14,7 +14,7 @@ std::shared_ptr<StoreService> make_store_service(Bridge& bridge, TaskRunner& tas
         if (config == nullptr || *config == '\0') return std::nullopt;
         return std::filesystem::path(config) / folder_name;
     };
-    return std::make_shared<StoreService>(send_event, tasks, data_folder);
+    return std::make_shared<StoreService>(send_event, data_folder);
 }
 
 }  // namespace zelo

@@ -5,13 +5,23 @@
 
 namespace zelo {
 
-// Both throw an Io StoreError worded like "No such file or directory (os error 2)".
+// All throw an Io StoreError worded like "No such file or directory (os error 2)".
 
 std::string read_whole_file(const std::filesystem::path& file);
 
+// Where writing `file` really goes: `file` itself, or the end of the chain of symbolic links
+// that starts there (the target need not exist yet).
+std::filesystem::path resolve_links(const std::filesystem::path& file);
+
 // Writes `text` as the new content of `file`, creating missing folders above it. The text goes
-// to a temporary file in the same folder, is flushed to disk and then renamed over `file`, so a
-// crash or a failed write leaves either the old content or the new one, never a mix.
+// to a temporary file "<name>.tmp-<process id>" next to the file (next to the link's target when
+// `file` is a symbolic link, which stays a link), is flushed to disk and then renamed over it, so
+// a crash or a failed write leaves either the old content or the new one, never a mix.
 void replace_file_atomically(const std::filesystem::path& file, std::string_view text);
+
+// Deletes the temporary files of replace_file_atomically for `file` that a process left behind
+// when it ended during a write: those of this process and of processes that no longer run.
+// Best effort: what cannot be listed or deleted stays.
+void remove_stale_temporary_files(const std::filesystem::path& file);
 
 }  // namespace zelo

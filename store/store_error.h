@@ -24,14 +24,14 @@ public:
 
     StoreErrorKind kind() const { return kind_; }
     const std::string& detail() const { return detail_; }
+    // The errno value of an Io error made from one, else 0.
+    int os_error() const { return os_error_; }
     // what(): the text the page gets, e.g. "Failed to deserialize store. ..." for Deserialize.
-
-    // The kind's name as the exit save writes it: "Io", "Serialize", ...
-    const char* kind_name() const;
 
 private:
     StoreErrorKind kind_;
     std::string detail_;
+    int os_error_ = 0;
 };
 
 }  // namespace zelo

@@ -1,5 +1,8 @@
 #include "store/store_files.h"
 
+#include <cerrno>
+#include <ostream>
+
 #include "store/file_io.h"
 #include "store/store_error.h"
 #include "store/store_json.h"
@@ -30,13 +33,45 @@ std::filesystem::path StoreFiles::location(const std::string& store_path) const 
     return *folder / store_path;
 }
 
-Json StoreFiles::load(const std::string& store_path) const {
-    return parse_store_text(read_whole_file(location(store_path)));
+Json StoreFiles::load(const std::string& store_path, FileState& state) const {
+    const std::filesystem::path file = location(store_path);
+    std::string text;
+    try {
+        text = read_whole_file(file);
+    } catch (const StoreError& failure) {
+        state = {};
+        if (failure.os_error() != ENOENT) state.unreadable = failure;
+        throw;
+    }
+    try {
+        Json entries = parse_store_text(text);
+        state = {};
+        return entries;
+    } catch (const StoreError&) {
+        state = {.unreadable = std::nullopt, .damaged_text = std::move(text)};
+        throw;
+    }
 }
 
-void StoreFiles::save(const std::string& store_path, const Json& entries) const {
+void StoreFiles::save(const std::string& store_path, const Json& entries, FileState& state) const {
     const std::filesystem::path file = location(store_path);
-    replace_file_atomically(file, store_text(entries));
+    if (state.unreadable) throw *state.unreadable;
+    const std::string text = store_text(entries);
+    if (state.damaged_text) {
+        const std::filesystem::path kept = resolve_links(file).string() + ".damaged";
+        replace_file_atomically(kept, *state.damaged_text);
+        diagnostics_ << "the file of store " << to_compact_text(Json(store_path))
+                     << " could not be parsed and is replaced; its old content is kept in "
+                     << to_compact_text(Json(kept.string())) << std::endl;
+        state.damaged_text.reset();
+    }
+    replace_file_atomically(file, text);
+}
+
+void StoreFiles::remove_stale_temporaries(const std::string& store_path) const {
+    const std::filesystem::path file = location(store_path);
+    remove_stale_temporary_files(file);
+    remove_stale_temporary_files(file.string() + ".damaged");
 }
 
 }  // namespace zelo

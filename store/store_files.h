@@ -1,10 +1,12 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
 #include "host/json.h"
+#include "store/store_error.h"
 
 namespace zelo {
 
@@ -16,20 +18,39 @@ using DataFolder = std::function<std::optional<std::filesystem::path>()>;
 // end in a file name: a store's file must stay inside the data folder.
 void check_store_path(const std::string& store_path);
 
+// What a store found in its file the last time it read it. A store that could not read an
+// existing file must never write over it; one that found the file damaged keeps a copy of it
+// before its first save replaces it.
+struct FileState {
+    std::optional<StoreError> unreadable;     // the read failed, and not because the file is missing
+    std::optional<std::string> damaged_text;  // read, but not one JSON object
+};
+
 // Reads and writes store files: the data folder with the store path joined on.
 class StoreFiles {
 public:
-    explicit StoreFiles(DataFolder data_folder) : data_folder_(std::move(data_folder)) {}
+    // `diagnostics` gets the line that tells where a damaged file's content was kept.
+    StoreFiles(DataFolder data_folder, std::ostream& diagnostics)
+        : data_folder_(std::move(data_folder)), diagnostics_(diagnostics) {}
 
-    // The file's entries as a JSON object. Throws Io, Deserialize or Internal StoreErrors.
-    Json load(const std::string& store_path) const;
-    // Replaces the file with `entries`. Throws Io, Serialize or Internal StoreErrors.
-    void save(const std::string& store_path, const Json& entries) const;
+    // The file's entries as a JSON object; records in `state` what the read found. Throws Io,
+    // Deserialize or Internal StoreErrors.
+    Json load(const std::string& store_path, FileState& state) const;
+
+    // Replaces the file with `entries`. Refuses with the read's error when `state` says the file
+    // could not be read; first copies damaged content to "<file>.damaged". Throws Io, Serialize
+    // or Internal StoreErrors.
+    void save(const std::string& store_path, const Json& entries, FileState& state) const;
+
+    // Deletes temporary files that an ended process left beside the store's file (and its
+    // damaged copy).
+    void remove_stale_temporaries(const std::string& store_path) const;
 
 private:
     std::filesystem::path location(const std::string& store_path) const;
 
     DataFolder data_folder_;
+    std::ostream& diagnostics_;
 };
 
 }  // namespace zelo

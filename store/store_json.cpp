@@ -1,6 +1,7 @@
 #include "store/store_json.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "store/store_error.h"
@@ -65,6 +66,30 @@ size_t first_non_space(std::string_view text) {
     return at == std::string_view::npos ? text.size() : at;
 }
 
+// The JSON writer gives a double's exponent a sign and at least two digits ("1e+20", "1e-07");
+// the shortest text that reads back is "1e20", "1e-7". Only number tokens are touched: outside
+// strings an "e" after a digit can only be an exponent.
+std::string shortest_exponents(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out.push_back(c);
+        if (in_string) {
+            if (c == '\\') out.push_back(text[++i]);
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == 'e' && i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))) {
+            if (text[i + 1] == '+') ++i;
+            else if (text[i + 1] == '-') out.push_back(text[++i]);
+            while (text[i + 1] == '0' && std::isdigit(static_cast<unsigned char>(text[i + 2]))) ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Json parse_store_text(std::string_view text) {
@@ -96,7 +121,7 @@ Json parse_store_text(std::string_view text) {
 
 std::string store_text(const Json& entries) {
     try {
-        return entries.dump(-1, ' ', false, Json::error_handler_t::strict);
+        return shortest_exponents(entries.dump(-1, ' ', false, Json::error_handler_t::strict));
     } catch (const Json::exception& fault) {
         throw StoreError(StoreErrorKind::Serialize, reader_description(fault.what()));
     }

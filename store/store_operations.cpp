@@ -64,8 +64,9 @@ StoreCall read_store_call(const std::string& operation, const Json& args) {
     return call;
 }
 
-Json apply_store_call(const StoreCall& call, Json& entries, const StoreFiles& files, const EventSender& send) {
+Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& files, const EventSender& send) {
     const std::string& op = call.operation;
+    Json& entries = store.entries;
     if (op == "set") {
         entries[call.key] = call.value;
         send_change(send, call.path, call.key, call.value);
@@ -82,11 +83,11 @@ Json apply_store_call(const StoreCall& call, Json& entries, const StoreFiles& fi
     if (op == "keys" || op == "values" || op == "entries") return listing(entries, op);
     if (op == "length") return entries.size();
     if (op == "load") {
-        entries.update(files.load(call.path));
+        entries.update(files.load(call.path, store.file));
         return nullptr;
     }
     if (op == "save") {
-        files.save(call.path, entries);
+        files.save(call.path, entries, store.file);
         return nullptr;
     }
     throw StoreError(StoreErrorKind::Internal, "command " + op + " not found");

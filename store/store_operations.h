@@ -33,8 +33,14 @@ bool is_store_operation(const std::string& operation);
 // and for a value nested too deeply to be read back from the file.
 StoreCall read_store_call(const std::string& operation, const Json& args);
 
-// Carries out `call` on one store's entries (a JSON object) and answers its result. Throws a
-// StoreError on failure; what was changed in memory before the failure stays changed.
-Json apply_store_call(const StoreCall& call, Json& entries, const StoreFiles& files, const EventSender& send);
+// One open store: its entries (a JSON object) and what it found in its file.
+struct Store {
+    Json entries = Json::object();
+    FileState file;
+};
+
+// Carries out `call` on `store` and answers its result. Throws a StoreError on failure; what was
+// changed in memory before the failure stays changed.
+Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& files, const EventSender& send);
 
 }  // namespace zelo

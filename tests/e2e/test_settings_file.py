@@ -35,7 +35,7 @@ def test_typed_message_is_saved_and_shown_after_a_restart(start_app, desktop):
                message="the stored message on the main page")
 
 
-def test_a_damaged_settings_file_leaves_defaults_and_is_kept_until_the_next_save(start_app, config_home):
+def test_a_damaged_settings_file_leaves_defaults_and_is_kept_aside_at_the_next_save(start_app, config_home):
     folder = config_home / "Zelo-Vay"
     folder.mkdir()
     (folder / ".settings.dat").write_text('{"message": "half')
@@ -43,12 +43,15 @@ def test_a_damaged_settings_file_leaves_defaults_and_is_kept_until_the_next_save
     assert app.wait_for_page() == "Zelo vay on task?"
     time.sleep(0.3)
     assert (folder / ".settings.dat").read_text() == '{"message": "half'
-    assert app.stderr() == ""
+    assert app.host_stderr() == ""
 
     assert app.eval("""
         await window.__ZELO__.invoke('plugin:store|set', {path: '.settings.dat', key: 'message', value: 'new'});
         return await window.__ZELO__.invoke('plugin:store|save', {path: '.settings.dat'});""") is None
     assert (folder / ".settings.dat").read_text() == '{"message":"new"}'
+    assert (folder / ".settings.dat.damaged").read_text() == '{"message": "half'
+    assert app.host_stderr() == (f'the file of store ".settings.dat" could not be parsed and is replaced; its old '
+                            f'content is kept in "{folder}/.settings.dat.damaged"\n')
 
 
 def test_store_refuses_paths_outside_the_data_folder(app, config_home):

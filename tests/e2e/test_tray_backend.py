@@ -2,12 +2,13 @@
 nowhere (then the window keeps a taskbar entry); followed as they come and go, never in two
 places at once."""
 
+import json
 import time
 
 import dbus
 import pytest
 
-from conftest import wait_until
+from conftest import fire_unawaited_edits, wait_until
 from tray_helpers import NO_TRAY_LINE, Trayer, watchers  # noqa: F401
 
 
@@ -114,9 +115,12 @@ def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_a
     app.wait_for_page()
     wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
+    fire_unawaited_edits(app, "closed")
     app.press_close_keys()
-    assert app.wait_exit() == 0
-    assert app.stderr().count("\n") == 1
+    assert app.wait_exit(timeout=30) == 0
+    assert app.host_stderr().count("\n") == 1
+    # The edits the page sent just before the close are all saved.
+    assert json.loads(app.settings_file().read_text())["message"] == "closed edit 50"
 
 
 def test_a_closed_window_comes_back_with_a_taskbar_entry_when_the_last_tray_goes(desk, start_app):

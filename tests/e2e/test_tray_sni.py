@@ -6,7 +6,7 @@ import time
 import dbus
 import pytest
 
-from conftest import wait_until
+from conftest import fire_unawaited_edits, wait_until
 from tray_helpers import Item, assert_menu_at_pointer, item_name, popup_menus, watchers  # noqa: F401
 
 
@@ -107,6 +107,20 @@ def test_quit_answers_the_host_then_ends_with_status_0_keeping_the_last_save(sni
     item.click("Quit")
     assert app.wait_exit() == 0
     assert json.loads(app.settings_file().read_text())["message"] == "Saved before Quit"
+
+
+def test_quit_right_after_unawaited_edits_keeps_the_last_one(start_app, watchers):
+    watcher = watchers(host=True)
+    for run in range(5):
+        app = start_app(notification_area=False)
+        wait_until(lambda: watcher.shows(app), message="the item to register")
+        app.wait_for_page()
+        item = Item(app)
+        fire_unawaited_edits(app, f"run {run}")
+        item.click("Quit")
+        assert app.wait_exit(timeout=30) == 0
+        assert json.loads(app.settings_file().read_text())["message"] == f"run {run} edit 50"
+        assert app.host_stderr() == ""
 
 
 def test_two_copies_show_two_icons(start_app, watchers):

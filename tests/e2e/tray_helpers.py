@@ -203,3 +203,4 @@ def watchers(session_bus):
     yield start
     for watcher in started:
         watcher.stop()
+

@@ -5,7 +5,9 @@
 #include <future>
 #include <thread>
 
+#include "host/bridge.h"
 #include "store/store_json.h"
+#include "tests/host/fakes.h"
 #include "tests/store/store_harness.h"
 
 namespace zelo {
@@ -19,9 +21,9 @@ using testing::store_args;
 const std::string kSettings = ".settings.dat";
 
 // Calls issued one after another without waiting, as the loop thread does, are applied in
-// that order even with several workers: each `get` sees the `set` just before it.
+// that order: each `get` sees the `set` just before it.
 TEST(StoreOrdering, PipelinedCallsApplyInArrivalOrder) {
-    StoreHarness store(4);
+    StoreHarness store;
     std::vector<std::future<Answer>> gets;
     std::vector<std::future<Answer>> others;
     for (int i = 0; i < 400; ++i) {
@@ -33,13 +35,12 @@ TEST(StoreOrdering, PipelinedCallsApplyInArrivalOrder) {
     for (int i = 0; i < 400; ++i) EXPECT_EQ(gets[i].get().value, Json(i));
     for (auto& answer : others) EXPECT_TRUE(answer.get().ok);
     EXPECT_EQ(read_text(store.file(kSettings)), R"({"k":399})");
-    EXPECT_EQ(store.events_sent_without_lock(), 0);
 }
 
 // Several setters overlap: each issues `save` once its `set` has answered, while others' sets
 // come in between. The file ends with the last value set before the last save.
 TEST(StoreOrdering, OverlappingSetterPairsEndWithTheLastValueSet) {
-    StoreHarness store(4);
+    StoreHarness store;
     std::mutex issue_mutex;  // stands in for the loop thread, which receives calls one at a time
     Json last_set;
     auto setter = [&](int thread) {
@@ -68,7 +69,7 @@ TEST(StoreOrdering, OverlappingSetterPairsEndWithTheLastValueSet) {
 
 // A reader polling the file during a burst of saves sees only whole files.
 TEST(StoreOrdering, AReaderNeverSeesATornFile) {
-    StoreHarness store(2);
+    StoreHarness store;
     const std::string file = store.file(kSettings);
     store.call("set", store_args(kSettings, "pad", ""));
     store.call("save", store_args(kSettings));
@@ -101,16 +102,15 @@ TEST(StoreOrdering, AReaderNeverSeesATornFile) {
     EXPECT_TRUE(torn.empty()) << torn.size() << " torn reads, first " << torn.front().size() << " bytes";
 }
 
-// Change events are sent with the store lock held, and handing a call to the service never
-// waits for that lock: a thread holding the bridge's window lock can always pass calls on.
-TEST(StoreLockOrder, StoreLockIsTakenBeforeTheWindowLockNeverAfter) {
-    StoreHarness store(2);
+// A page's window lock is held while the host hands events over; a thread holding it can always
+// pass calls on to the service, even while an operation is busy sending an event.
+TEST(StoreConcurrency, HandingACallOnNeverWaitsForTheRunningOperation) {
+    StoreHarness store;
     std::mutex window_lock;
     std::promise<void> entered;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     store.on_event = [&, released, first = true]() mutable {
-        EXPECT_TRUE(store.service->lock_held_by_current_thread());
         if (std::exchange(first, false)) {
             entered.set_value();
             released.wait();
@@ -127,14 +127,64 @@ TEST(StoreLockOrder, StoreLockIsTakenBeforeTheWindowLockNeverAfter) {
         answers.push_back(store.start("set", store_args(kSettings, "b", 2)));
         return answers;
     });
-    ASSERT_EQ(page_side.wait_for(10s), std::future_status::ready) << "handing a call on waited for the store lock";
+    ASSERT_EQ(page_side.wait_for(10s), std::future_status::ready) << "handing a call on waited for the store";
     release.set_value();
     auto later = page_side.get();
     EXPECT_TRUE(blocked_set.get().ok);
     EXPECT_EQ(later[0].get().value, Json(1));
     EXPECT_TRUE(later[1].get().ok);
-    EXPECT_EQ(store.events_sent_without_lock(), 0);
-    EXPECT_FALSE(store.service->lock_held_by_current_thread());
+}
+
+// The reminder's `show_window` runs on the host's worker pool, the store on its own worker: a
+// store busy with one operation and 200 saves queued behind it does not hold up the reminder.
+TEST(StoreConcurrency, ShowWindowIsAnsweredWhileTheStoreIsBusy) {
+    testing::ManualLoop loop;
+    TaskRunner tasks(2);
+    Bridge bridge(loop, tasks);
+    testing::RecordingPage page;
+    bridge.attach_page("main", page);
+    StoreHarness store;
+    bridge.register_service("store", store.service);
+    std::atomic<bool> shown = false;
+    bridge.register_command("show_window", [&](const Json&, Respond respond) {
+        shown = true;
+        respond(Answer::success());
+    });
+
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    store.on_event = [&, released, first = true]() mutable {
+        if (!std::exchange(first, false)) return;
+        entered.set_value();
+        released.wait();
+    };
+    uint32_t id = 0;
+    auto call = [&](const std::string& cmd, Json args) {
+        args["cmd"] = cmd;
+        args["callback"] = ++id;
+        args["error"] = ++id;
+        bridge.receive("main", args.dump());
+    };
+    call("plugin:store|set", store_args(kSettings, "message", "busy"));
+    entered.get_future().wait();
+    for (int i = 0; i < 200; ++i) call("plugin:store|save", store_args(kSettings));
+    call("show_window", Json::object());
+    const uint32_t show_callback = id - 1;
+
+    auto answered = [&] {
+        for (const auto& settled : page.answers())
+            if (settled.id == show_callback) return true;
+        return false;
+    };
+    loop.run_until(answered);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(answered()) << "show_window waited for the store";
+    release.set_value();
+    store.service->shut_down();
+    tasks.shut_down();
+    loop.drain();
+    EXPECT_EQ(page.answers().size(), 202u);
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ bool is_a_saved_state(const Json& entries) {
 
 // Runs in the child: sets and saves states 1, 2, 3, ... through the service until killed.
 [[noreturn]] void save_until_killed(const std::filesystem::path& data_folder) {
-    TaskRunner tasks(2);
-    auto service = std::make_shared<StoreService>([](auto&, auto&) { return std::nullopt; }, tasks,
+    auto service = std::make_shared<StoreService>([](auto&, auto&) { return std::nullopt; },
                                                   [data_folder] { return data_folder; });
     for (uint64_t n = 1;; ++n) {
         std::promise<Answer> set, save;
@@ -46,7 +45,7 @@ bool is_a_saved_state(const Json& entries) {
 }
 
 // A process killed at a random moment during a burst of saves leaves a whole file behind,
-// holding one of the states it saved.
+// holding one of the states it saved, and no pile of temporary files.
 TEST(StoreCrashSafety, AKilledSaveLeavesAWholeFile) {
     TempFolder folder;
     const std::filesystem::path data_folder = folder.path() / "Zelo-Vay";
@@ -73,6 +72,11 @@ TEST(StoreCrashSafety, AKilledSaveLeavesAWholeFile) {
         if (entries["state"]["n"] != 0) ++progressed;
     }
     EXPECT_GT(progressed, 0) << "no child got as far as a save";
+    // Each run removes what the killed runs before it left; only the last one's can remain.
+    int temporaries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data_folder))
+        temporaries += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    EXPECT_LE(temporaries, 1);
 }
 
 }  // namespace

@@ -53,17 +53,13 @@ struct RecordedEvent {
 
 class StoreHarness {
 public:
-    explicit StoreHarness(unsigned worker_threads = 2) : tasks_(std::make_unique<TaskRunner>(worker_threads)) {
+    StoreHarness() {
         service = std::make_shared<StoreService>(
             [this](const std::string& name, const nlohmann::ordered_json& payload) { return send(name, payload); },
-            *tasks_, [this] { return data_folder(); });
+            [this] { return data_folder(); }, diagnostics_);
     }
-    ~StoreHarness() {
-        if (keep_running_at_exit_) {
-            // A test held the store lock for good; the workers waiting on it can never be joined.
-            (void)tasks_.release();
-        }
-    }
+    // The service's worker may still run a call that reaches into this harness.
+    ~StoreHarness() { service->shut_down(); }
 
     // The data folder the service sees: the temporary folder's "Zelo-Vay", or none.
     std::optional<std::filesystem::path> data_folder() {
@@ -81,7 +77,6 @@ public:
         std::lock_guard lock(mutex_);
         event_failure_ = std::move(failure);
     }
-    void keep_running_at_exit() { keep_running_at_exit_ = true; }
 
     std::future<Answer> start(const std::string& operation, const Json& args) {
         auto answer = std::make_shared<std::promise<Answer>>();
@@ -96,11 +91,8 @@ public:
         std::lock_guard lock(mutex_);
         return events_;
     }
-    // How many events were sent without the store lock held by the sending thread.
-    int events_sent_without_lock() {
-        std::lock_guard lock(mutex_);
-        return events_without_lock_;
-    }
+    // The service's standard-error lines; read them once the calls that write them have answered.
+    std::string diagnostics() const { return diagnostics_.str(); }
 
     // Called by the service for each change event; a test may hook in to block or observe.
     std::function<void()> on_event;
@@ -108,10 +100,8 @@ public:
 
 private:
     std::optional<std::string> send(const std::string& name, const nlohmann::ordered_json& payload) {
-        const bool locked = service->lock_held_by_current_thread();
         if (on_event) on_event();
         std::lock_guard lock(mutex_);
-        if (!locked) ++events_without_lock_;
         if (event_failure_) return event_failure_;
         events_.push_back({name, payload.dump()});
         return std::nullopt;
@@ -122,9 +112,7 @@ private:
     bool resolvable_ = true;
     std::optional<std::string> event_failure_;
     std::vector<RecordedEvent> events_;
-    int events_without_lock_ = 0;
-    bool keep_running_at_exit_ = false;
-    std::unique_ptr<TaskRunner> tasks_;
+    std::ostringstream diagnostics_;
 };
 
 inline Json store_args(const std::string& path, std::optional<std::string> key = std::nullopt,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "store/store_error.h"
 #include "store/store_json.h"
 
@@ -17,8 +20,29 @@ TEST(StoreText, WritesNumbersAsTheyWereRead) {
     EXPECT_TRUE(entries["u"].is_number_unsigned());
     EXPECT_TRUE(entries["i"].is_number_integer() && !entries["i"].is_number_unsigned());
     EXPECT_EQ(store_text(entries),
-              R"({"big":1e+20,"d":0.1,"i":-9223372036854775808,"neg":-3,"two":2.0,"u":18446744073709551615})");
+              R"({"big":1e20,"d":0.1,"i":-9223372036854775808,"neg":-3,"two":2.0,"u":18446744073709551615})");
     EXPECT_EQ(parse_store_text(store_text(entries)), entries);
+}
+
+// Doubles take the shortest text that reads back as the same double: no "+" and no leading
+// zeros in an exponent. Texts that merely look like numbers are left alone.
+TEST(StoreText, WritesDoublesInTheShortestFormThatReadsBack) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {1e20, "1e20"},          {1e-7, "1e-7"},         {-1.5e-300, "-1.5e-300"}, {1e100, "1e100"},
+        {5e-324, "5e-324"},      {1e-5, "1e-5"},         {1.7976931348623157e308, "1.7976931348623157e308"},
+        {0.1, "0.1"},            {2.0, "2.0"},           {123456.789, "123456.789"}, {0.0001, "0.0001"},
+        {-0.0, "-0.0"},          {1e15, "1e15"},         {2.5e-10, "2.5e-10"},
+    };
+    for (const auto& [number, text] : cases) {
+        SCOPED_TRACE(text);
+        const Json entries = {{"n", number}};
+        EXPECT_EQ(store_text(entries), R"({"n":)" + text + "}");
+        const Json read_back = parse_store_text(store_text(entries));
+        EXPECT_TRUE(read_back["n"].is_number_float());
+        EXPECT_EQ(read_back["n"].get<double>(), number);
+    }
+    const Json look_alikes = {{"1e+20", "2e-07"}, {"t", Json::array({true, false, "9e+01\\\"e+1"})}};
+    EXPECT_EQ(store_text(look_alikes), R"({"1e+20":"2e-07","t":[true,false,"9e+01\\\"e+1"]})");
 }
 
 TEST(StoreText, SortsObjectMembersByName) {
