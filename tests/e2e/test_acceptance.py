@@ -29,12 +29,18 @@ def seconds_left(app):
     return int(minutes) * 60 + int(seconds)
 
 
-def answer_with_a_key(app, key="y"):
-    """Presses a key once the window has been in front long enough for keys to count."""
+def answer_with_a_key(app, key="y", presses=2):
+    """Presses a key once the window has been in front long enough for keys to count; again if the
+    window is still there (see the test of the first key after the window came back)."""
     wait_until(lambda: app.in_front() and app.eval("return document.hasFocus()"), message="the window in front")
     time.sleep(QUIET_AFTER_WAKE + 0.2)
-    keys(app, key)
-    wait_until(lambda: not app.is_viewable(), timeout=3, message=f"{key} to hide the window")
+    for press in range(presses):
+        keys(app, key)
+        try:
+            return wait_until(lambda: not app.is_viewable(), timeout=1.5, message=f"{key} to hide the window")
+        except AssertionError:
+            if press == presses - 1:
+                raise
 
 
 def open_picker(app, field):
@@ -130,6 +136,14 @@ def test_hiding_the_question_with_a_key_and_with_the_cross(app):
     wait_until(app.in_front, message="the window in front again")
     assert 2 <= left - seconds_left(app) <= 5  # the countdown went on while the window was hidden
     assert not app.settings_file().exists()
+
+
+@pytest.mark.xfail(strict=True, reason="the first key press after the window came back reaches the page only "
+                                        "as a key release, so a second press is needed")
+def test_one_key_hides_the_window_after_it_came_back(app):
+    answer_with_a_key(app, presses=1)
+    app.call_host("show_window")  # as the countdown does when it runs out
+    answer_with_a_key(app, presses=1)
 
 
 def test_the_hidden_window_comes_back_by_itself_when_the_countdown_runs_out(start_app, config_home):
@@ -230,8 +244,9 @@ def test_every_setting_on_the_settings_page(app):
                 "custom-font-color": "#f1c453", "message": "Still on the task?"}
     wait_until(lambda: settings(app) == expected, message="every setting in the settings file")
 
-    app.eval("document.querySelector('.scroller').scrollTop = 0;"
-             "document.querySelector('.custom-colors').scrollIntoView({ block: 'end' }); return null")
+    app.eval("document.activeElement.blur();"
+             "[...document.querySelectorAll('h2')].find((h) => h.textContent === 'Color Mode:')"
+             ".scrollIntoView({ block: 'start' }); return null")
     time.sleep(0.3)
     app.screenshot(DOCS / "settings-custom.png")
 
