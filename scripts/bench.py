@@ -2,6 +2,7 @@
 takes six minutes). Each measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
+import json
 import os
 import shutil
 import statistics
@@ -174,6 +175,26 @@ def show_window_latency(desktop, runs=20):
     report("show_window_to_mapped_and_active_median", round(statistics.median(times), 1), "ms")
 
 
+def start_frames(desktop, runs=3):
+    """The window's area sampled every 15 ms from start: samples showing GTK's grey, and how long
+    the window takes to map."""
+    grey, mapped = 0, []
+    for _ in range(runs):
+        session = Session(desktop)
+        sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).resolve().parents[1] / "tests" / "e2e"
+                                                            / "screen_sampler.py"), "660", "420", "600", "240", "3"],
+                                   env=desktop.env, stdout=subprocess.PIPE, text=True)
+        sampler.stdout.readline()
+        app = session.start()
+        wait_until(lambda: app.is_viewable(), interval=0.005, message="the window to map")
+        mapped.append((time.monotonic() - app.started) * 1000)
+        grey += sum(1 for _, share in json.loads(sampler.stdout.readline()) if share > 0.1)
+        sampler.wait()
+        session.close(app)
+    report("start_grey_frames", grey, f"samples in {runs} starts")
+    report("start_to_window_mapped_median", round(statistics.median(mapped)), "ms")
+
+
 def hidden_timers(desktop, minutes=6):
     """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
     session = Session(desktop)
@@ -203,6 +224,7 @@ def main():
         cold_start(desktop)
         bridge_round_trip(desktop)
         show_window_latency(desktop)
+        start_frames(desktop)
         settings_saves(desktop)
         idle_memory(desktop)
     finally:

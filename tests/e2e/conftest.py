@@ -161,6 +161,12 @@ class App:
     def wm_state(self):
         return self.desktop.x("xprop", "-id", str(self.xid), "_NET_WM_STATE")
 
+    def wait_for_window(self):
+        """Waits for the window to be mapped with its page laid out in it; the program maps it
+        only once the page shows something."""
+        wait_until(lambda: self.eval("return document.visibilityState === 'visible' && innerWidth > 0"),
+                   message="the window to show its page")
+
     def hide_from_page(self):
         assert self.call_host("plugin:window|hide", {"label": "main"}) == {"ok": None}
         wait_until(lambda: not self.is_viewable(), message="the window to hide")
@@ -229,4 +235,5 @@ def app(start_app):
     """A running program with its main page shown."""
     a = start_app()
     a.wait_for_page()
+    a.wait_for_window()
     return a
