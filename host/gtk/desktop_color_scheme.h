@@ -19,11 +19,16 @@ public:
 private:
     static void on_setting_changed(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                    const char* signal, GVariant* parameters, gpointer self);
-    std::optional<uint32_t> read();
+    // Asks a portal that runs now; says whether one runs.
+    std::optional<uint32_t> read_now(bool& portal_running);
+    void read_later(const char* method);
+    static void on_read_one(GObject* connection, GAsyncResult* result, gpointer self);
+    static void on_read(GObject* connection, GAsyncResult* result, gpointer self);
     void apply(std::optional<uint32_t> color_scheme);
 
     GDBusConnection* connection_ = nullptr;
     guint subscription_ = 0;
+    GCancellable* cancellable_ = nullptr;
     bool gtk_own_choice_ = false;
 };
 
