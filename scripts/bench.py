@@ -176,9 +176,8 @@ def show_window_latency(desktop, runs=20):
 
 
 def start_frames(desktop, runs=3):
-    """The window's area sampled every 15 ms from start: samples showing GTK's grey, and how long
-    the window takes to map."""
-    grey, mapped = 0, []
+    """The window's area sampled every 15 ms from start: samples showing GTK's grey."""
+    grey = 0
     for _ in range(runs):
         session = Session(desktop)
         sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).resolve().parents[1] / "tests" / "e2e"
@@ -186,13 +185,10 @@ def start_frames(desktop, runs=3):
                                    env=desktop.env, stdout=subprocess.PIPE, text=True)
         sampler.stdout.readline()
         app = session.start()
-        wait_until(lambda: app.is_viewable(), interval=0.005, message="the window to map")
-        mapped.append((time.monotonic() - app.started) * 1000)
         grey += sum(1 for _, share in json.loads(sampler.stdout.readline()) if share > 0.1)
         sampler.wait()
         session.close(app)
     report("start_grey_frames", grey, f"samples in {runs} starts")
-    report("start_to_window_mapped_median", round(statistics.median(mapped)), "ms")
 
 
 def hidden_timers(desktop, minutes=6):
