@@ -181,10 +181,14 @@ def start_frames(desktop, runs=3):
     for _ in range(runs):
         session = Session(desktop)
         sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).resolve().parents[1] / "tests" / "e2e"
-                                                            / "screen_sampler.py"), "660", "420", "600", "240", "3"],
-                                   env=desktop.env, stdout=subprocess.PIPE, text=True)
+                                                            / "screen_sampler.py"), "660", "420", "600", "240", "60"],
+                                   env=desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         sampler.stdout.readline()
         app = session.start()
+        app.wait_for_window()
+        time.sleep(0.3)
+        sampler.stdin.write("stop\n")
+        sampler.stdin.close()
         grey += sum(1 for _, share in json.loads(sampler.stdout.readline()) if share > 0.1)
         sampler.wait()
         session.close(app)

@@ -3,9 +3,11 @@ GTK's default window grey (#f6f5f4); run on the test display.
 
     screen_sampler.py X Y WIDTH HEIGHT SECONDS
 
-Prints "ready" once it samples, then one JSON list of [seconds since start, grey share] at the end.
+Prints "ready" once it samples; stops after SECONDS or at a line on standard input, and prints one
+JSON list of [seconds since start, grey share].
 """
 import json
+import select
 import sys
 import time
 
@@ -34,7 +36,7 @@ def main():
     samples = []
     print("ready", flush=True)
     start = time.monotonic()
-    while (now := time.monotonic()) - start < seconds:
+    while (now := time.monotonic()) - start < seconds and not select.select([sys.stdin], [], [], 0)[0]:
         pixbuf = Gdk.pixbuf_get_from_window(root, x, y, width, height)
         samples.append([round(now - start, 3), round(grey_share(pixbuf), 3) if pixbuf else 0.0])
         time.sleep(max(0.0, 0.015 - (time.monotonic() - now)))

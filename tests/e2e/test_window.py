@@ -61,14 +61,19 @@ def test_close_command_leaves_the_process_running(app, desktop):
     assert app.alive()
 
 
-def grey_samples(desktop, start, seconds=4):
-    """Starts the program with `start` while the window's screen area is sampled every 15 ms;
-    returns the samples that show GTK's grey over a tenth of the area, and the sample count."""
+def grey_samples(desktop, start):
+    """Starts the program with `start` while the window's screen area is sampled every 15 ms,
+    until its page has shown for a moment; returns the samples that show GTK's grey over a tenth
+    of the area, and the sample count."""
     sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("screen_sampler.py")),
-                                "660", "420", "600", "240", str(seconds)],
-                               env=desktop.env, stdout=subprocess.PIPE, text=True)
+                                "660", "420", "600", "240", "60"],
+                               env=desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     assert sampler.stdout.readline() == "ready\n"
     app = start()
+    app.wait_for_window()
+    time.sleep(0.3)
+    sampler.stdin.write("stop\n")
+    sampler.stdin.close()
     samples = json.loads(sampler.stdout.readline())
     sampler.wait(timeout=10)
     return app, [s for s in samples if s[1] > 0.1], len(samples)
@@ -90,5 +95,5 @@ def test_the_window_never_shows_an_empty_grey_frame(start_app, desktop):
             dbus_interface="org.zelovay.ZeloVay")
         return app
 
-    _, grey, _ = grey_samples(desktop, show_again, seconds=3)
+    _, grey, _ = grey_samples(desktop, show_again)
     assert grey == []
