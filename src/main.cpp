@@ -92,7 +92,8 @@ int main() {
             tray_available = available;
             // Only a window that exists is adjusted: one the user closed stays closed (starting the
             // program again shows it).
-            if (gtk::MainWindow* window = windows.existing_main()) window->use_taskbar_instead_of_tray(!available, quit);
+            if (gtk::MainWindow* window = windows.existing_main())
+                window->use_taskbar_instead_of_tray(!available, quit);
         });
     // ---- end of tray icon -----------------------------------------------------------------------
 

@@ -14,7 +14,8 @@ void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets);
 
 // A request that cannot be answered fails as a request; nothing unwinds into WebKit.
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
-    const auto failure = run_guarded("page request", [&] { answer_request(request, *static_cast<const AssetTable*>(data)); });
+    const auto* assets = static_cast<const AssetTable*>(data);
+    const auto failure = run_guarded("page request", [&] { answer_request(request, *assets); });
     if (failure) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, failure->c_str());
         webkit_uri_scheme_request_finish_error(request, error);
@@ -22,9 +23,8 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     }
 }
 
-void answer_request(WebKitURISchemeRequest* request, const AssetTable& table) {
-    const auto* assets = &table;
-    auto result = resolve_asset(webkit_uri_scheme_request_get_uri(request), *assets, std::cerr);
+void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
+    auto result = resolve_asset(webkit_uri_scheme_request_get_uri(request), assets, std::cerr);
     if (auto* failure = std::get_if<std::string>(&result)) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, failure->c_str());
         webkit_uri_scheme_request_finish_error(request, error);

@@ -162,7 +162,8 @@ TEST_F(BridgeFixture, RefusesMessagesNestedTooDeeplyWithoutReadingThem) {
     const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
     const std::string ids = R"("callback":5,"error":6)";
     // The store's deepest value still passes.
-    bridge.receive("main", R"({"cmd":"show_window",)" + ids + R"(,"v":)" + nested(Bridge::kMaxMessageNesting - 1) + "}");
+    const std::string deepest_kept = nested(Bridge::kMaxMessageNesting - 1);
+    bridge.receive("main", R"({"cmd":"show_window",)" + ids + R"(,"v":)" + deepest_kept + "}");
     // A million levels, with the reply functions named before or after the nesting.
     const std::string deep = nested(1'000'000);
     bridge.receive("main", R"({"cmd":"show_window",)" + ids + R"(,"v":)" + deep + "}");
