@@ -252,11 +252,10 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
 void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                            gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
-    std::cerr << "The page's web process ended ("
-              << (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                                                                         ? "out of memory"
-                                                                         : "ended by the host")
-              << "); loading the page again." << std::endl;
+    const char* cause = "ended by the host";
+    if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
+    std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
     webkit_web_view_load_uri(view, self->page_uri_.c_str());
 }
 
@@ -378,6 +377,7 @@ void MainWindow::close() { gtk_window_close(window_); }
 void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(window_, on_top); }
 void MainWindow::set_size(Size size) { gtk_window_resize(window_, size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
+    hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
     gtk_window_move(window_, position.x / scale(), position.y / scale());
 }
 
