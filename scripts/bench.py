@@ -3,6 +3,7 @@ takes six minutes; with --memory: only memory and idle CPU, of the program, of a
 and of the program with each web-engine switch, about eight minutes; needs root). Each measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
+import json
 import os
 import shutil
 import statistics
@@ -262,6 +263,26 @@ def show_window_behind_saves(desktop, runs=20, saves=200):
     report("saves_done_before_show_window_answered_median", statistics.median(s for _, s in results), "saves")
 
 
+def start_frames(desktop, runs=3):
+    """The window's area sampled every 15 ms from start: samples showing GTK's grey."""
+    grey = 0
+    for _ in range(runs):
+        session = Session(desktop)
+        sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).resolve().parents[1] / "tests" / "e2e"
+                                                            / "screen_sampler.py"), "660", "420", "600", "240", "60"],
+                                   env=desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        sampler.stdout.readline()
+        app = session.start()
+        app.wait_for_window()
+        time.sleep(0.3)
+        sampler.stdin.write("stop\n")
+        sampler.stdin.close()
+        grey += sum(1 for _, share in json.loads(sampler.stdout.readline()) if share > 0.1)
+        sampler.wait()
+        session.close(app)
+    report("start_grey_frames", grey, f"samples in {runs} starts")
+
+
 def hidden_timers(desktop, minutes=6):
     """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
     session = Session(desktop)
@@ -292,6 +313,7 @@ def main():
             bridge_round_trip(desktop)
             show_window_latency(desktop)
             show_window_behind_saves(desktop)
+            start_frames(desktop)
             settings_saves(desktop)
             idle_memory(desktop)
             engine_switches(desktop)
