@@ -59,6 +59,10 @@ def test_the_stopwatch_and_an_option_pick_the_length_shown(app):
     wait_until(lambda: app.text(".time") in ("30:00", "29:59"), timeout=3, message="the new length in the countdown")
     assert app.eval("return document.querySelectorAll('.opt').length") == 6
     assert app.is_viewable()
+    # The icons come from the icon font served with the pages.
+    assert app.eval("""await document.fonts.ready;
+        return [...document.fonts].filter((f) => f.family.replaceAll('"', '') === 'bootstrap-icons')
+                                  .map((f) => f.status)""") == ["loaded"]
 
 
 def test_a_click_on_the_cross_hides_the_window_and_the_countdown_goes_on_unseen(app):
