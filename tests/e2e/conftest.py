@@ -177,10 +177,12 @@ class App:
         self.desktop.x("xdotool", "mousemove", "--sync", str(info["x"] + int(x)), str(info["y"] + int(y)), "click", "1")
 
     def press_close_keys(self):
-        """alt+F4 on the active window. The main page takes any key as the answer to its question
-        and hides the window, so the keys are pressed on the settings page."""
-        self.open_settings()
-        wait_until(self.is_active, message="the window to be active")
+        """alt+F4 on the window as it comes forward. The main page takes any key as the answer to
+        its question and hides the window, except in the first second after it came forward."""
+        self.call_host("plugin:window|hide", {"label": "main"})
+        wait_until(lambda: not self.is_viewable(), message="the window to hide")
+        self.call_host("show_window")
+        wait_until(self.is_active, interval=0.01, message="the window to be active")
         self.desktop.x("xdotool", "key", "alt+F4")
 
     def hide_from_page(self):
