@@ -1,6 +1,8 @@
 """Figures for scripts/bench (with --hidden-timers: only the hidden-window timer check, which
-takes six minutes; with --memory: only memory and idle CPU, of the program, of a bare web view
-and of the program with each web-engine switch, about eight minutes; needs root). Each measurement starts its own virtual display, D-Bus session and
+takes six minutes; with --expiries: only memory around 30 expiries of a one-minute countdown,
+which takes 32 minutes; with --memory: only memory and idle CPU, of the program, of a bare web
+view and of the program with each web-engine switch, about eight minutes; needs root). Each
+measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
 import json
@@ -16,6 +18,7 @@ from types import SimpleNamespace
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from conftest import BUILD, App, Desktop, SessionBus, wait_until  # noqa: E402
+from settings_helpers import click, keys, open_settings, query  # noqa: E402
 
 import footprint  # noqa: E402
 from footprint import MIB  # noqa: E402
@@ -37,7 +40,10 @@ class Session:
         self.home = Path(tempfile.mkdtemp(prefix="zelo-bench-"))
         (self.home / "config").mkdir()
 
-    def start(self):
+    def start(self, settings=None):
+        if settings is not None:
+            (self.home / "config" / "Zelo-Vay").mkdir()
+            (self.home / "config" / "Zelo-Vay" / ".settings.dat").write_text(json.dumps(settings))
         return App(self.desktop, self.bus, self.home / "config")
 
     def close(self, app=None):
@@ -283,6 +289,53 @@ def start_frames(desktop, runs=3):
     report("start_grey_frames", grey, f"samples in {runs} starts")
 
 
+def settings_page_figures(desktop, runs=20):
+    """A real click on the gear until the settings page is painted; a real key in the message
+    field until the settings file on disk holds the new text."""
+    session = Session(desktop)
+    app = session.start()
+    app.wait_for_page()
+    paint_times = []
+    for _ in range(runs):
+        # The click's own time stamp to the first animation frame after the frame that drew
+        # the page: by then the page has been painted.
+        app.eval("""
+            window.__paint = new Promise((resolve) => document.addEventListener('click', (event) => {
+              const shown = () => requestAnimationFrame(() => resolve(performance.now() - event.timeStamp));
+              const wait = () => document.querySelector('.scroller .page') ? requestAnimationFrame(shown) : requestAnimationFrame(wait);
+              wait();
+            }, { capture: true, once: true }));
+            return null""")
+        click(app, query(".settings-btn"))
+        paint_times.append(app.eval("return await window.__paint"))
+        app.eval("document.querySelector('.back-btn').click(); return null")
+        wait_until(lambda: app.eval("return !!document.querySelector('.settings-btn')"), message="the main page")
+        time.sleep(0.2)
+    report("gear_click_to_settings_painted_median", round(statistics.median(paint_times), 1), "ms")
+
+    open_settings(app)
+    click(app, query(".settings-section:last-of-type .txtInput"))
+    keys(app, "End")
+    text = app.eval("return document.querySelector('.settings-section:last-of-type .txtInput').value")
+    save_times = []
+    for letter in "abcdefghijklmnopqrst"[:runs]:
+        text += letter
+        t0 = time.monotonic()
+        keys(app, letter)
+        wait_until(lambda: stored_message(app) == text, interval=0.001, message="the key saved on disk")
+        save_times.append((time.monotonic() - t0) * 1000)
+        time.sleep(0.1)
+    session.close(app)
+    report("message_key_to_saved_on_disk_median", round(statistics.median(save_times), 1), "ms")
+
+
+def stored_message(app):
+    try:
+        return json.loads(app.settings_file().read_text()).get("message")
+    except (OSError, ValueError):
+        return None
+
+
 def hidden_timers(desktop, minutes=6):
     """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
     session = Session(desktop)
@@ -299,24 +352,102 @@ def hidden_timers(desktop, minutes=6):
     report("hidden_timer_largest_gap", round(max(gaps)), "ms")
 
 
+def program_pss_kib(app):
+    return sum(pss_kib(p) for p in process_tree(app.pid))
+
+
+def program_cpu_ticks(app):
+    return sum(cpu_ticks(p) for p in process_tree(app.pid))
+
+
+def first_tick(app, minutes):
+    """When the countdown first shows its full length: one second after its cycle began."""
+    full = f"{minutes // 60}:00:00" if minutes >= 60 else f"{minutes:02d}:00"
+    wait_until(lambda: app.eval("return document.querySelector('.time').textContent") == full,
+               interval=0.01, message="the first tick")
+    return time.monotonic()
+
+
+def wait_for_show(app, when, timeout=30):
+    """Sleeps until shortly before `when`, then watches closely for the window to map."""
+    time.sleep(max(0, when - 5 - time.monotonic()))
+    wait_until(app.is_viewable, timeout=timeout, interval=0.02, message="the window to come back")
+    return time.monotonic()
+
+
+def hidden_countdown(desktop, minutes=10, cpu_seconds=300):
+    """One cycle of a 10-minute countdown with the window hidden all along: its error at the
+    expiry, the program's CPU over five hidden minutes, memory before and after the expiry."""
+    session = Session(desktop)
+    app = session.start({"timer-opts": [{"time": minutes, "isDefault": True}]})
+    app.wait_for_page()
+    tick = first_tick(app, minutes)
+    app.hide_from_page()
+    time.sleep(10)
+    pss_before = program_pss_kib(app)
+    cpu_before = program_cpu_ticks(app)
+    time.sleep(cpu_seconds)
+    cpu = (program_cpu_ticks(app) - cpu_before) / os.sysconf("SC_CLK_TCK") / cpu_seconds * 100
+    # The cycle lasts minutes × 60 + 1 ticks; the first tick came one second into it.
+    expected = tick + minutes * 60
+    shown = wait_for_show(app, expected)
+    app.hide_from_page()
+    time.sleep(10)
+    pss_after = program_pss_kib(app)
+    session.close(app)
+    report("timer_drift", round((shown - expected) / (minutes * 60) * 3600, 2), "s/h")
+    report("hidden_counting_cpu", round(cpu, 3), "%")
+    report("hidden_countdown_pss_before_expiry", round(pss_before / 1024, 1), "MiB")
+    report("hidden_countdown_pss_after_expiry", round(pss_after / 1024, 1), "MiB")
+
+
+def repeated_expiries(desktop, expiries=30):
+    """Memory before and after `expiries` cycles of a one-minute countdown, each shown and hidden
+    again, and the drift over all of them."""
+    session = Session(desktop)
+    app = session.start({"timer-opts": [{"time": 1, "isDefault": True}]})
+    app.wait_for_page()
+    tick = first_tick(app, 1)
+    app.hide_from_page()
+    time.sleep(10)
+    pss_before = program_pss_kib(app)
+    shown = None
+    for cycle in range(expiries):
+        shown = wait_for_show(app, tick + 60 + cycle * 61)
+        time.sleep(0.5)
+        app.hide_from_page()
+    time.sleep(10)
+    pss_after = program_pss_kib(app)
+    session.close(app)
+    expected = tick + 60 + (expiries - 1) * 61
+    report("timer_drift_one_minute_cycles", round((shown - expected) / (expected - tick) * 3600, 2), "s/h")
+    report("memory_before_expiries_pss", round(pss_before / 1024, 1), "MiB")
+    report(f"memory_after_{expiries}_expiries_pss", round(pss_after / 1024, 1), "MiB")
+
+
 def main():
     desktop = Desktop()
+    only = {"--hidden-timers": [hidden_timers], "--expiries": [repeated_expiries],
+            "--memory": [idle_memory, engine_switches]}
+    for flag, measurements in only.items():
+        if flag in sys.argv[1:]:
+            try:
+                for measurement in measurements:
+                    measurement(desktop)
+            finally:
+                desktop.close()
+            return
     try:
-        if "--hidden-timers" in sys.argv[1:]:
-            hidden_timers(desktop)
-        elif "--memory" in sys.argv[1:]:
-            idle_memory(desktop)
-            engine_switches(desktop)
-        else:
-            binary_size()
-            cold_start(desktop)
-            bridge_round_trip(desktop)
-            show_window_latency(desktop)
-            show_window_behind_saves(desktop)
-            start_frames(desktop)
-            settings_saves(desktop)
-            idle_memory(desktop)
-            engine_switches(desktop)
+        binary_size()
+        cold_start(desktop)
+        start_frames(desktop)
+        bridge_round_trip(desktop)
+        show_window_latency(desktop)
+        show_window_behind_saves(desktop)
+        settings_saves(desktop)
+        settings_page_figures(desktop)
+        idle_memory(desktop)
+        hidden_countdown(desktop)
     finally:
         desktop.close()
 

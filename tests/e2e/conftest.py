@@ -155,6 +155,14 @@ class App:
         return wait_until(lambda: self.eval(f"return document.querySelector({json.dumps(selector)})?.textContent"),
                           message=f"{selector} in the page")
 
+    def text(self, selector):
+        return self.eval(f"return document.querySelector({json.dumps(selector)})?.textContent ?? null")
+
+    def open_settings(self):
+        """Follows the main page's settings link within the page."""
+        self.eval("document.querySelector('a[href=\"settings\"]').click(); return null")
+        wait_until(lambda: self.eval("return location.pathname") == "/settings", message="the settings route")
+
     # -- the window -------------------------------------------------------------------------------
     @property
     def xid(self):
@@ -190,6 +198,22 @@ class App:
         only once the page shows something."""
         wait_until(lambda: self.eval("return document.visibilityState === 'visible' && innerWidth > 0"),
                    message="the window to show its page")
+
+    def click(self, selector):
+        """A real click of the primary button in the middle of the element."""
+        x, y = self.eval(f"""const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();
+                             return [r.left + r.width / 2, r.top + r.height / 2]""")
+        info = self.window_info()
+        self.desktop.x("xdotool", "mousemove", "--sync", str(info["x"] + int(x)), str(info["y"] + int(y)), "click", "1")
+
+    def press_close_keys(self):
+        """alt+F4 on the window as it comes forward. The main page takes any key as the answer to
+        its question and hides the window, except in the first second after it came forward."""
+        self.call_host("plugin:window|hide", {"label": "main"})
+        wait_until(lambda: not self.is_viewable(), message="the window to hide")
+        self.call_host("show_window")
+        wait_until(self.is_active, interval=0.01, message="the window to be active")
+        self.desktop.x("xdotool", "key", "alt+F4")
 
     def hide_from_page(self):
         assert self.call_host("plugin:window|hide", {"label": "main"}) == {"ok": None}

@@ -6,9 +6,12 @@ import time
 from conftest import wait_until
 
 
+MESSAGE_FIELD = "document.querySelector('.settings-section:last-of-type .txtInput')"
+
+
 def open_settings(app):
     app.eval("document.querySelector('a[href=\"settings\"]').click(); return null")
-    wait_until(lambda: app.eval("return !!document.querySelector('.message-input')"), message="the settings page")
+    wait_until(lambda: app.eval(f"return !!{MESSAGE_FIELD}"), message="the settings page")
 
 
 def test_typed_message_is_saved_and_shown_after_a_restart(start_app, desktop):
@@ -17,7 +20,7 @@ def test_typed_message_is_saved_and_shown_after_a_restart(start_app, desktop):
     open_settings(app)
     assert not app.settings_file().exists()  # showing pages writes nothing
 
-    app.eval("document.querySelector('.message-input').focus(); return null")
+    app.eval(f"{MESSAGE_FIELD}.select(); return null")
     wait_until(app.is_active, message="the window to be active")
     desktop.x("xdotool", "type", "--delay", "30", "Still on it?")
     wait_until(lambda: app.settings_file().exists() and

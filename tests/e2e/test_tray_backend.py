@@ -122,9 +122,8 @@ def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_a
     app.wait_for_page()
     wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
-    wait_until(app.is_active, message="the window to be active")
     fire_unawaited_edits(app, "closed")
-    app.desktop.x("xdotool", "key", "alt+F4")
+    app.press_close_keys()
     assert app.wait_exit(timeout=30) == 0
     assert app.host_stderr().count("\n") == 1
     # The edits the page sent just before the close are all saved.
@@ -136,7 +135,6 @@ def test_a_closed_window_stays_closed_while_trays_come_and_go(desk, start_app):
     app = start_app(notification_area=False)
     app.wait_for_page()
     desk.trayer.icon_centre(app)
-    wait_until(app.is_active, message="the window to be active")
 
     def main_window():
         try:
@@ -144,7 +142,7 @@ def test_a_closed_window_stays_closed_while_trays_come_and_go(desk, start_app):
         except dbus.DBusException:
             return None
 
-    app.desktop.x("xdotool", "key", "alt+F4")
+    app.press_close_keys()
     wait_until(lambda: main_window() is None, message="the window to close")
     for step, place in [("trayer dies", "none"), ("trayer", "xembed"), ("trayer dies", "none")]:
         desk.do(step)

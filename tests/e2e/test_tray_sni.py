@@ -140,8 +140,7 @@ def test_show_after_the_close_command_makes_a_new_window_with_a_new_page(sni, de
     app, item, _ = sni
     app.eval("window.__first_page = true; return null")
     old = app.xid
-    wait_until(app.is_active, message="the window to be active")
-    desktop.x("xdotool", "key", "alt+F4")
+    app.press_close_keys()
     wait_until(lambda: desktop.x("xwininfo", "-id", str(old)).find("IsViewable") < 0, message="the window to close")
     assert app.alive()
 

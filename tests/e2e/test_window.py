@@ -53,8 +53,7 @@ def test_navigation_away_from_the_application_origin_is_refused(app):
 
 
 def test_close_command_leaves_the_process_running(app, desktop):
-    wait_until(app.is_active, message="the window to be active")
-    desktop.x("xdotool", "key", "alt+F4")
+    app.press_close_keys()
     wait_until(lambda: desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).strip() == "",
                message="the window to close")
     time.sleep(0.5)

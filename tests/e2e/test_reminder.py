@@ -1,0 +1,97 @@
+"""The reminder itself: the countdown in the hidden window, the keys that answer it, and the
+controls of the main page, pressed and clicked for real."""
+
+import json
+import time
+
+from conftest import wait_until
+
+QUIET_AFTER_WAKE = 1.0  # seconds in which keys do not answer a window that has just come forward
+
+
+def store_settings(config_home, settings):
+    folder = config_home / "Zelo-Vay"
+    folder.mkdir(exist_ok=True)
+    (folder / ".settings.dat").write_text(json.dumps(settings))
+
+
+def in_front(app):
+    return app.is_viewable() and app.is_active()
+
+
+def test_a_one_minute_default_brings_the_hidden_window_back_every_61_seconds(start_app, config_home, desktop):
+    store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}, {"time": 2, "isDefault": False}]})
+    app = start_app()
+    app.wait_for_page()
+    # The first tick shows the full length one second after the cycle began.
+    wait_until(lambda: app.text(".time") == "01:00", message="the first tick")
+    first_tick = time.monotonic()
+    wait_until(app.is_active, message="the window to be active")
+    time.sleep(QUIET_AFTER_WAKE + 0.2)
+    desktop.x("xdotool", "key", "Escape")
+    wait_until(lambda: not app.is_viewable(), timeout=3, message="a key to hide the window")
+
+    wait_until(lambda: in_front(app), timeout=70, interval=0.05, message="the window to come back")
+    back = time.monotonic()
+    assert abs(back - first_tick - 60) <= 2
+
+    # Someone typing when it comes forward does not hide it before they have seen it.
+    desktop.x("xdotool", "key", "a")
+    time.sleep(0.5)
+    assert in_front(app)
+    time.sleep(max(0, back + QUIET_AFTER_WAKE + 0.4 - time.monotonic()))
+    desktop.x("xdotool", "key", "b")
+    wait_until(lambda: not app.is_viewable(), timeout=3, message="a later key to hide the window")
+
+    wait_until(lambda: in_front(app), timeout=70, interval=0.05, message="the window to come back again")
+    assert abs(time.monotonic() - back - 61) <= 2
+    assert app.settings_file().read_text() == json.dumps(
+        {"timer-opts": [{"time": 1, "isDefault": True}, {"time": 2, "isDefault": False}]})
+
+
+def test_the_stopwatch_and_an_option_pick_the_length_shown(app):
+    assert app.eval("return document.querySelectorAll('.opt').length") == 0
+    app.click(".timer-btn")
+    wait_until(lambda: app.eval("return document.querySelectorAll('.opt').length") == 6, message="the row of lengths")
+    assert app.text(".selected-opt") == "15 "
+    app.click(".opt:nth-child(5)")
+    wait_until(lambda: app.text(".selected-opt") == "30 ", message="the picked length marked")
+    wait_until(lambda: app.text(".time") in ("30:00", "29:59"), timeout=3, message="the new length in the countdown")
+    assert app.eval("return document.querySelectorAll('.opt').length") == 6
+    assert app.is_viewable()
+    # The icons come from the icon font served with the pages.
+    assert app.eval("""await document.fonts.ready;
+        return [...document.fonts].filter((f) => f.family.replaceAll('"', '') === 'bootstrap-icons')
+                                  .map((f) => f.status)""") == ["loaded"]
+
+
+def test_a_click_on_the_cross_hides_the_window_and_the_countdown_goes_on_unseen(app):
+    wait_until(lambda: app.text(".time"), message="the countdown")
+    app.click(".close-btn")
+    wait_until(lambda: not app.is_viewable(), timeout=3, message="the cross to hide the window")
+    wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
+    # A hidden page leaves the countdown text alone, and brings it up to date once shown.
+    before = app.text(".time")
+    time.sleep(2.5)
+    assert app.text(".time") == before
+    app.call_host("show_window")
+    wait_until(app.is_viewable, message="the window to show")
+    wait_until(lambda: app.text(".time") != before, timeout=0.9, interval=0.02, message="the text to catch up")
+
+
+def test_controls_act_on_enter_and_space_but_not_on_escape(app, desktop):
+    # On the settings page keys do not hide the window, so the Timer's control can be tried alone.
+    app.open_settings()
+    app.eval("document.querySelector('.timer-ctrl-btn').focus(); return null")
+    wait_until(app.is_active, message="the window to be active")
+    title = lambda: app.eval("return document.querySelector('.timer-ctrl-btn').title")  # noqa: E731
+    for key, expected in [("Escape", "Stop Timer"), ("Tab", "Stop Timer")]:
+        desktop.x("xdotool", "key", key)
+        time.sleep(0.4)
+        assert title() == expected
+        app.eval("document.querySelector('.timer-ctrl-btn').focus(); return null")
+    desktop.x("xdotool", "key", "Return")
+    wait_until(lambda: title() == "Start Timer", timeout=3, message="Enter to stop the countdown")
+    desktop.x("xdotool", "key", "space")
+    wait_until(lambda: title() == "Stop Timer", timeout=3, message="Space to start it again")
+    assert app.is_viewable()

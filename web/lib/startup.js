@@ -1,0 +1,73 @@
+// The page's start-up work, run by the Layout: stored settings over the view-state defaults, the
+// first countdown length, and the colour mode (the system's preference while none is stored).
+// Every request goes out at once and each answer is applied by itself, in whatever order they
+// come; a failed request leaves its value at the default.
+import {
+  getColorMode,
+  getCustomBackgroundColor,
+  getCustomFontColor,
+  getMessage,
+  getTimerOptions
+} from './persistent-store.js';
+import {
+  colorMode,
+  currentTimerOption,
+  customBackgroundColor,
+  customFontColor,
+  message,
+  timerOptions
+} from './runtime-store.js';
+import { get } from 'svelte/store';
+
+const ignore = () => {};
+
+/** Sets `store` to the stored value when there is one. */
+function loadInto(request, store) {
+  request()
+    .then((stored) => {
+      if (stored !== null) store.set(stored);
+    })
+    .catch(ignore);
+}
+
+/**
+ * The first record marked as default, or a 15-minute one outside the list when none is.
+ * @param {import('./runtime-store.js').TimerOption[]} options
+ */
+function chooseFirstOption(options) {
+  return options.find((option) => option.isDefault === true) ?? { time: 15, isDefault: true };
+}
+
+/** The message and the countdown lengths; choosing the first length starts the countdown. */
+export function loadContent() {
+  loadInto(getMessage, message);
+  getTimerOptions()
+    .then((stored) => {
+      if (stored !== null) timerOptions.set(stored);
+      currentTimerOption.set(chooseFirstOption(get(timerOptions)));
+    })
+    .catch(ignore);
+}
+
+/**
+ * The colour mode and the custom colours, then the system preference for as long as the page
+ * lives. A stored mode always wins over the system's.
+ * @param {MediaQueryList} prefersDark
+ * @returns {() => void} stops following the system preference
+ */
+export function loadColours(prefersDark) {
+  const systemMode = () => (prefersDark.matches ? 'dark' : 'light');
+  getColorMode()
+    .then((stored) => colorMode.set(stored === null ? systemMode() : stored))
+    .catch(ignore);
+  loadInto(getCustomBackgroundColor, customBackgroundColor);
+  loadInto(getCustomFontColor, customFontColor);
+  const followSystem = () =>
+    getColorMode()
+      .then((stored) => {
+        if (stored === null) colorMode.set(systemMode());
+      })
+      .catch(ignore);
+  prefersDark.addEventListener('change', followSystem);
+  return () => prefersDark.removeEventListener('change', followSystem);
+}

@@ -1,0 +1,155 @@
+import { cleanup, render } from '@testing-library/svelte';
+import { createRawSnippet, flushSync } from 'svelte';
+import { get } from 'svelte/store';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as viewState from '../lib/runtime-store.js';
+import Layout from '../routes/+layout.svelte';
+import { fakeColorSchemeQuery, installFakeHost, settle } from './fake-host.js';
+import { resetViewState } from './view-state.js';
+
+const page = createRawSnippet(() => ({ render: () => '<p class="routed">page</p>' }));
+const root = document.documentElement;
+const theme = () => [
+  root.getAttribute('color-mode'),
+  root.style.getPropertyValue('--backgroundColor'),
+  root.style.getPropertyValue('--fontColor')
+];
+const state = () => Object.fromEntries(Object.entries(viewState).map(([name, store]) => [name, get(store)]));
+const KEYS = ['message', 'timer-opts', 'color-mode', 'custom-background-color', 'custom-font-color'];
+
+describe('Layout', () => {
+  let host, query, view;
+
+  beforeEach(() => {
+    resetViewState();
+    root.removeAttribute('color-mode');
+    root.removeAttribute('style');
+    host = installFakeHost();
+  });
+
+  afterEach(() => {
+    cleanup();
+    host.remove();
+  });
+
+  function start(prefersDark = true) {
+    query = fakeColorSchemeQuery(prefersDark);
+    view = render(Layout, { children: page });
+    flushSync();
+  }
+
+  it('holds the close button, the routed page and the Timer; the cross hides the window', async () => {
+    start();
+    const outer = view.container.querySelector('.outer-page');
+    expect([...outer.children].map((e) => e.className)).toEqual(['close-btn', 'inner-page', expect.stringMatching(/^timer\b/)]);
+    const close = outer.querySelector('.close-btn');
+    expect([close.getAttribute('role'), close.getAttribute('tabindex'), close.title]).toEqual(['button', '0', 'Close Window']);
+    const path = close.querySelector('svg[viewBox="0 0 16 16"][fill="currentColor"] path');
+    expect(path.getAttribute('stroke')).toBe('var(--fontColor)');
+    expect(path.getAttribute('d')).toMatch(/^M2\.146 2\.854a\.5\.5 0 1 1 \.708-\.708L8 7\.293.*2\.146 2\.854Z$/);
+    expect(outer.querySelector('.inner-page .routed')).not.toBeNull();
+
+    close.click();
+    close.dispatchEvent(new KeyboardEvent('keypress', { key: 'Escape', bubbles: true }));
+    close.dispatchEvent(new KeyboardEvent('keypress', { key: ' ', bubbles: true }));
+    expect(host.invoke.mock.calls.filter(([cmd]) => cmd === 'plugin:window|hide')).toEqual([
+      ['plugin:window|hide', { label: 'main' }],
+      ['plugin:window|hide', { label: 'main' }]
+    ]);
+  });
+
+  it('asks for every key at once and applies nothing before the answers', () => {
+    start();
+    expect(KEYS.map(host.waiting)).toEqual([1, 1, 1, 1, 1]);
+    expect(theme()).toEqual([null, '', '']);
+    expect(state().currentTimerOption).toBeUndefined();
+  });
+
+  it.each([
+    ['in request order', KEYS],
+    ['in reverse order', [...KEYS].reverse()],
+    ['colours before the mode', ['custom-font-color', 'custom-background-color', 'timer-opts', 'color-mode', 'message']]
+  ])('applies stored values %s', async (_, order) => {
+    start(false);
+    const stored = {
+      message: 'Still on it?',
+      'timer-opts': [
+        { time: 5, isDefault: false },
+        { time: 30, isDefault: true },
+        { time: 40, isDefault: true }
+      ],
+      'color-mode': 'custom',
+      'custom-background-color': '#334455',
+      'custom-font-color': 'rgb(1, 2, 3)'
+    };
+    for (const key of order) await host.answer(key, stored[key]);
+    const now = state();
+    expect(now).toMatchObject({ message: 'Still on it?', colorMode: 'custom', customBackgroundColor: '#334455' });
+    expect(now.timerOptions).toBe(stored['timer-opts']);
+    expect(now.currentTimerOption).toBe(stored['timer-opts'][1]);
+    expect(theme()).toEqual([null, '#334455', 'rgb(1, 2, 3)']);
+  });
+
+  it('keeps the defaults for absent keys and takes the colour mode from the system', async () => {
+    start(false);
+    for (const key of KEYS) await host.answer(key, null);
+    const now = state();
+    expect(now.message).toBe('Zelo vay on task?');
+    expect(now.currentTimerOption).toBe(now.timerOptions[1]);
+    expect(now.currentTimerOption.time).toBe(15);
+    expect(theme()).toEqual(['light', '#f9f9f9', '#080808']);
+  });
+
+  it.each([
+    ['without a default', [{ time: 15, isDefault: false }, { time: 20, isDefault: false }]],
+    ['empty', []]
+  ])('a stored list %s runs 15 minutes on a record outside the list', async (_, list) => {
+    start();
+    await host.answer('timer-opts', list);
+    const current = state().currentTimerOption;
+    expect(current).toEqual({ time: 15, isDefault: true });
+    expect(list).not.toContain(current);
+  });
+
+  it('stays waiting when the timer options cannot be read, and dark when the mode cannot', async () => {
+    start(false);
+    await host.fail('timer-opts');
+    await host.fail('color-mode');
+    expect(state().currentTimerOption).toBeUndefined();
+    expect(theme()).toEqual([null, '', '']);
+  });
+
+  it('custom mode before its colours shows the dark-like defaults, then the stored colours', async () => {
+    start();
+    await host.answer('color-mode', 'custom');
+    expect(theme()).toEqual([null, '#121212', '#f9f9f9']);
+    await host.answer('custom-font-color', '#00ff00');
+    expect(theme()).toEqual([null, '#121212', '#00ff00']);
+  });
+
+  it('follows the system preference while no mode is stored, and stops once one is', async () => {
+    start(true);
+    await host.answer('color-mode', null);
+    expect(theme()[0]).toBe('dark');
+
+    query.switchTo(false);
+    await host.answer('color-mode', null);
+    expect(theme()).toEqual(['light', '#f9f9f9', '#080808']);
+    query.switchTo(true);
+    await host.answer('color-mode', null);
+    expect(theme()[0]).toBe('dark');
+
+    // The settings page stores a mode (here light) and sets it.
+    viewState.colorMode.set('light');
+    query.switchTo(true);
+    await host.answer('color-mode', 'light');
+    query.switchTo(false);
+    await host.answer('color-mode', 'light');
+    expect(theme()[0]).toBe('light');
+    query.switchTo(true);
+    await host.answer('color-mode', 'light');
+    expect(theme()[0]).toBe('light');
+    await settle();
+    expect(host.waiting('color-mode')).toBe(0);
+  });
+});

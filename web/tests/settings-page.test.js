@@ -1,0 +1,227 @@
+import { cleanup, fireEvent, render } from '@testing-library/svelte';
+import { tick } from 'svelte';
+import { get } from 'svelte/store';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import SettingsPage from '../lib/settings/SettingsPage.svelte';
+import { colorMode, customBackgroundColor, customFontColor, message } from '../lib/runtime-store.js';
+import { resetViewState } from './view-state.js';
+
+// jsdom has no canvas; the colour picker's panel asks for one when it is created.
+HTMLCanvasElement.prototype.getContext = () => null;
+
+const saves = vi.hoisted(() => []);
+vi.mock('$lib/persistent-store.js', async () => (await import('./settings-view.js')).recordingStore(saves));
+
+const selector = (c) => c.querySelector('.selector');
+const menu = (c) => c.querySelector('.selectorMenu');
+const entry = (c, label) => [...c.querySelectorAll('.selectorMenu .opt')].find((e) => e.textContent.trim() === label);
+const colorFields = (c) => [...c.querySelectorAll('.custom-colors .colorInput')];
+
+beforeEach(() => {
+  resetViewState();
+  saves.length = 0;
+});
+afterEach(() => {
+  cleanup();
+  document.getElementById('clr-picker')?.classList.remove('clr-open');
+});
+
+it('lays out the header, the three sections in order and the drag regions, and saves nothing when shown', () => {
+  colorMode.set('dark');
+  const { container } = render(SettingsPage);
+  const back = container.querySelector('.header-outer .header-inner h1 a.back-btn');
+  expect(back.getAttribute('href')).toBe('/');
+  expect(back.title).toBe('Go Back');
+  expect(back.innerHTML).toContain('bi bi-arrow-left');
+  expect(back.parentElement.textContent.trim()).toBe('Settings');
+  for (const cls of ['header-outer', 'header-inner', 'scroller', 'page'])
+    expect(container.querySelector(`.${cls}`).hasAttribute('data-zelo-drag-region')).toBe(true);
+  const page = container.querySelector('.scroller > .page');
+  expect([...page.children].map((el) => el.tagName === 'H2' ? `H2 ${el.textContent}` : `${el.tagName} ${[...el.classList].filter((c) => !c.startsWith('svelte-')).join(' ')}`)).toEqual([
+    'H2 Timer:', 'SECTION settings-section p1', 'H2 Color Mode:', 'SECTION settings-section p2', 'H2 Message:', 'SECTION settings-section p2'
+  ]);
+  expect(page.querySelector('.p1 h3').textContent).toBe('Current Options:');
+  expect(page.querySelector('.p2:last-child .txtInput').value).toBe('Zelo vay on task?');
+  expect(saves).toEqual([]);
+});
+
+describe('the colour-mode selector', () => {
+  it.each([
+    ['', ''],
+    ['dark', 'Dark Mode'],
+    ['light', 'Light Mode'],
+    ['custom', 'Custom']
+  ])('shows mode %j as %j, with the custom colours exactly for "Custom"', (mode, label) => {
+    colorMode.set(mode);
+    const { container } = render(SettingsPage);
+    expect(container.querySelector('.selector .selected').textContent).toBe(label);
+    expect(colorFields(container)).toHaveLength(mode === 'custom' ? 2 : 0);
+  });
+
+  it('follows a mode that arrives after the page opened, and keeps its label for an unknown one', async () => {
+    const { container } = render(SettingsPage);
+    colorMode.set('custom');
+    await tick();
+    expect(selector(container).textContent.trim()).toBe('Custom');
+    expect(colorFields(container).map((f) => f.value)).toEqual(['#121212', '#f9f9f9']);
+    colorMode.set('sepia');
+    await tick();
+    expect(selector(container).textContent.trim()).toBe('Custom');
+  });
+
+  it('opens on a click or an activating key, never on Escape, and the box does not close it', async () => {
+    colorMode.set('dark');
+    const { container } = render(SettingsPage);
+    await fireEvent.keyPress(selector(container), { key: 'Escape' });
+    expect(menu(container)).toBeNull();
+    await fireEvent.keyPress(selector(container), { key: ' ', charCode: 32 });
+    expect([...menu(container).children].map((e) => e.textContent.trim())).toEqual(['Dark Mode', 'Light Mode', 'Custom']);
+    expect(selector(container).classList.contains('selectorSelected')).toBe(true);
+    await fireEvent.keyPress(selector(container), { key: 'Enter', charCode: 13 });
+    expect(menu(container)).not.toBeNull();
+  });
+
+  it.each([
+    ['Light Mode', 'dark', 'light', 0],
+    ['Dark Mode', 'dark', 'dark', 0],
+    ['Custom', 'light', 'custom', 2]
+  ])('choosing %s in mode %s sets and saves %s, closes the menu', async (label, before, after, fields) => {
+    colorMode.set(before);
+    const { container } = render(SettingsPage);
+    await fireEvent.click(selector(container));
+    await fireEvent.click(entry(container, label));
+    expect(get(colorMode)).toBe(after);
+    expect(saves).toEqual([['color-mode', after]]);
+    expect(menu(container)).toBeNull();
+    expect(selector(container).classList.contains('selectorSelected')).toBe(false);
+    expect(colorFields(container)).toHaveLength(fields);
+  });
+
+  it('chooses an entry with an activating key but not with Escape', async () => {
+    colorMode.set('dark');
+    const { container } = render(SettingsPage);
+    await fireEvent.click(selector(container));
+    await fireEvent.keyPress(entry(container, 'Custom'), { key: 'Escape' });
+    expect(menu(container)).not.toBeNull();
+    await fireEvent.keyPress(entry(container, 'Custom'), { key: 'c', charCode: 99 });
+    expect(get(colorMode)).toBe('custom');
+    expect(menu(container)).toBeNull();
+  });
+
+  it.each([
+    ['the selector box', (c) => selector(c)],
+    ['the Add Option tile', (c) => c.querySelector('[title="Add Option"]')],
+    ['a custom colour field', (c) => colorFields(c)[0]],
+    ['the page body', (c) => c.querySelector('.page')]
+  ])('with the menu open, a click on %s only closes the menu', async (_, target) => {
+    colorMode.set('custom');
+    const { container } = render(SettingsPage);
+    await fireEvent.click(selector(container));
+    const reached = vi.fn();
+    document.addEventListener('click', reached);
+    const notCancelled = await fireEvent.click(target(container));
+    document.removeEventListener('click', reached);
+    expect(menu(container)).toBeNull();
+    expect(reached).not.toHaveBeenCalled();
+    expect(notCancelled).toBe(false);
+    expect(container.querySelector('.txtInput[type="text"]:not(.colorInput)').closest('.p1')).toBeNull(); // add field stayed closed
+    expect(document.getElementById('clr-picker').classList.contains('clr-open')).toBe(false);
+    expect(get(colorMode)).toBe('custom');
+    expect(saves).toEqual([]);
+  });
+
+  it('with the menu open, a click on the back link only closes the menu: the router does not see it and no load follows', async () => {
+    colorMode.set('dark');
+    const { container } = render(SettingsPage);
+    await fireEvent.click(selector(container));
+    const router = vi.fn();
+    container.addEventListener('click', router);
+    const notCancelled = await fireEvent.click(container.querySelector('.back-btn'));
+    expect(router).not.toHaveBeenCalled();
+    expect(notCancelled).toBe(false);
+    expect(menu(container)).toBeNull();
+    // With the menu closed the click reaches the router again.
+    await fireEvent.click(container.querySelector('.back-btn'));
+    expect(router).toHaveBeenCalledTimes(1);
+  });
+
+  it('leaves clicks alone once the menu is closed', async () => {
+    colorMode.set('dark');
+    const { container } = render(SettingsPage);
+    await fireEvent.click(selector(container));
+    await fireEvent.click(entry(container, 'Light Mode'));
+    await fireEvent.click(container.querySelector('[title="Add Option"]'));
+    expect(container.querySelector('.p1 .txtInput')).not.toBeNull();
+  });
+});
+
+describe('the message field', () => {
+  it('sets and saves the message once per change, exactly as typed, and ignores Enter', async () => {
+    const { container } = render(SettingsPage);
+    const field = container.querySelector('.p2:last-child .txtInput');
+    for (const text of ['', 'H', 'Hi', 'Hi', ' Hi  '])
+      await fireEvent.input(field, { target: { value: text } });
+    expect(await fireEvent.keyDown(field, { key: 'Enter' })).toBe(true);
+    expect(get(message)).toBe(' Hi  ');
+    expect(saves).toEqual([['message', ''], ['message', 'H'], ['message', 'Hi'], ['message', ' Hi  ']]);
+  });
+
+  it('follows a message set elsewhere without saving it', async () => {
+    const { container } = render(SettingsPage);
+    message.set('Stored question');
+    await tick();
+    expect(container.querySelector('.p2:last-child .txtInput').value).toBe('Stored question');
+    expect(saves).toEqual([]);
+  });
+});
+
+describe('the custom colours', () => {
+  async function customPage() {
+    colorMode.set('custom');
+    const rendered = render(SettingsPage);
+    return [rendered.container, ...colorFields(rendered.container)];
+  }
+
+  it('marks both fields for the picker and draws their swatches', async () => {
+    const [container, background, font] = await customPage();
+    expect(background.hasAttribute('data-coloris')).toBe(true);
+    expect(font.hasAttribute('data-coloris')).toBe(true);
+    expect(background.placeholder).toBe('-');
+    expect([...container.querySelectorAll('.colorShow')].map((s) => s.style.background)).toEqual(['rgb(18, 18, 18)', 'rgb(249, 249, 249)']);
+    expect(document.querySelectorAll('#clr-picker')).toHaveLength(1);
+  });
+
+  it('sets and saves each typed colour once per change, unchecked', async () => {
+    const [, background, font] = await customPage();
+    for (const text of ['#ff0000', '#ff0000', 'not a colour', '']) await fireEvent.input(background, { target: { value: text } });
+    await fireEvent.input(font, { target: { value: '#00ff007f' } });
+    expect(get(customBackgroundColor)).toBe('');
+    expect(get(customFontColor)).toBe('#00ff007f');
+    expect(saves).toEqual([
+      ['custom-background-color', '#ff0000'],
+      ['custom-background-color', 'not a colour'],
+      ['custom-background-color', ''],
+      ['custom-font-color', '#00ff007f']
+    ]);
+  });
+
+  it('follows a colour set elsewhere without saving it', async () => {
+    const [container, background] = await customPage();
+    customBackgroundColor.set('#336699');
+    await tick();
+    expect(background.value).toBe('#336699');
+    expect(container.querySelector('.colorShow').style.background).toBe('rgb(51, 102, 153)');
+    expect(saves).toEqual([]);
+  });
+
+  it('leaves the colours as they are when another mode is chosen, and shows them again for "Custom"', async () => {
+    const [container, background] = await customPage();
+    await fireEvent.input(background, { target: { value: '#abcdef' } });
+    await fireEvent.click(selector(container));
+    await fireEvent.click(entry(container, 'Dark Mode'));
+    expect(colorFields(container)).toHaveLength(0);
+    await fireEvent.click(selector(container));
+    await fireEvent.click(entry(container, 'Custom'));
+    expect(colorFields(container).map((f) => f.value)).toEqual(['#abcdef', '#f9f9f9']);
+  });
+});
