@@ -1,14 +1,51 @@
 #include "host/bridge.h"
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 
 #include "host/args.h"
+#include "host/guard.h"
 
 namespace zelo {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
+
+// The deepest bracket nesting of a JSON text, counting only brackets outside strings, stopping
+// once `limit` is passed. Read without recursion, so any depth is safe to measure.
+int nesting_depth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Only the scalar members of the top-level object, for a message too deep to read whole: enough
+// to find the page's reply functions. The library's parser does not recurse.
+Json top_level_scalars(std::string_view text) {
+    return Json::parse(
+        text,
+        [](int depth, Json::parse_event_t event, Json& parsed) {
+            if (depth == 0) return true;
+            if (event == Json::parse_event_t::key) return depth == 1;
+            if (event == Json::parse_event_t::value) return depth == 1 && !parsed.is_structured();
+            return false;  // nested objects and arrays are dropped unread
+        },
+        false);
+}
 
 std::optional<uint32_t> function_id(const Json& message, const char* field) {
     auto it = message.find(field);
@@ -74,7 +111,8 @@ std::optional<std::string> Bridge::emit(const std::string& event, const OrderedJ
 }
 
 void Bridge::receive(const std::string& label, std::string_view text) {
-    Json message = Json::parse(text, nullptr, false);
+    const bool too_deep = nesting_depth(text, kMaxMessageNesting) > kMaxMessageNesting;
+    Json message = too_deep ? top_level_scalars(text) : Json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
         std::cerr << "ignored a page message that is not a JSON object" << std::endl;
         return;
@@ -82,7 +120,12 @@ void Bridge::receive(const std::string& label, std::string_view text) {
     const auto callback = function_id(message, "callback");
     const auto error = function_id(message, "error");
     if (!callback || !error) {
-        std::cerr << "ignored a page message without valid callback and error identifiers" << std::endl;
+        if (too_deep) std::cerr << "ignored a page message: " << too_deep_text() << std::endl;
+        else std::cerr << "ignored a page message without valid callback and error identifiers" << std::endl;
+        return;
+    }
+    if (too_deep) {
+        answer(label, *callback, *error, Answer::failure(too_deep_text()));
         return;
     }
     auto cmd = message.find("cmd");
@@ -114,10 +157,22 @@ void Bridge::dispatch(const std::string& label, const std::string& cmd, const Js
         }
         auto it = commands_.find(cmd);
         if (it == commands_.end()) return respond(Answer::failure("command " + cmd + " not found"));
-        tasks_.spawn([command = it->second, args, respond = std::move(respond)] { command(args, respond); });
+        tasks_.spawn([command = it->second, args, respond = std::move(respond), cmd] {
+            if (auto failure = run_guarded("command " + cmd, [&] { command(args, respond); }))
+                respond(Answer::failure(*failure));
+        });
     } catch (const InvalidArgs& invalid) {
         respond(Answer::failure(invalid.what()));
+    } catch (...) {
+        // A service that fails is one refused call, not the end of the program.
+        const std::string text = current_exception_text();
+        std::cerr << "call " << cmd << " failed: " << text << std::endl;
+        respond(Answer::failure(text));
     }
+}
+
+std::string Bridge::too_deep_text() {
+    return "invalid message: nested deeper than " + std::to_string(kMaxMessageNesting) + " levels";
 }
 
 }  // namespace zelo

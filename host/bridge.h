@@ -29,6 +29,12 @@ public:
 // addresses the service registered as NAME; any other "cmd" names an application command.
 class Bridge {
 public:
+    // The deepest nesting of arrays and objects a call message may have, the message itself
+    // included: room for any value the store accepts. Deeper messages are refused unread, since
+    // reading and copying JSON recurses.
+    static constexpr int kMaxMessageNesting = 128;
+    static std::string too_deep_text();
+
     // An application command: runs as a task on a worker thread and settles the call.
     using Command = std::function<void(const Json& args, Respond respond)>;
 

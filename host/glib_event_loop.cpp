@@ -1,5 +1,7 @@
 #include "host/glib_event_loop.h"
 
+#include "host/guard.h"
+
 namespace zelo {
 
 GLibEventLoop::GLibEventLoop(GMainContext* context)
@@ -17,7 +19,7 @@ bool GLibEventLoop::post(std::function<void()> work) {
     g_source_set_callback(
         source,
         [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+            run_guarded("posted work", *static_cast<std::function<void()>*>(data));
             return G_SOURCE_REMOVE;
         },
         boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

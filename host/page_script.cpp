@@ -5,7 +5,7 @@
 namespace zelo {
 namespace {
 
-// LABEL, CHANNEL and DRAG_ATTRIBUTE are replaced with JSON strings.
+// LABEL, CHANNEL, SHOWN_CHANNEL and DRAG_ATTRIBUTE are replaced with JSON strings.
 constexpr std::string_view kTemplate = R"JS((() => {
   if (window.__ZELO__) return;
   const label = LABEL;
@@ -59,6 +59,14 @@ constexpr std::string_view kTemplate = R"JS((() => {
     invoke(`plugin:window|${operation}`, { label }).catch(() => {});
   });
 
+  // Tells the host once the page has text to show; it maps the window then, with the page in it.
+  const shown = new MutationObserver(() => {
+    if (!document.body || document.body.innerText.trim() === '') return;
+    shown.disconnect();
+    window.webkit.messageHandlers[SHOWN_CHANNEL].postMessage('');
+  });
+  shown.observe(document, { childList: true, subtree: true, characterData: true });
+
   // A file dropped on the window must not replace the page.
   for (const type of ['dragover', 'drop']) window.addEventListener(type, (event) => event.preventDefault());
 
@@ -80,6 +88,7 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 std::string page_bridge_script(std::string_view window_label) {
     std::string script(kTemplate);
     replace_all(script, "DRAG_ATTRIBUTE", to_compact_text(std::string(kDragRegionAttribute)));
+    replace_all(script, "SHOWN_CHANNEL", to_compact_text(std::string(kPageShownChannel)));
     replace_all(script, "CHANNEL", to_compact_text(std::string(kMessageChannel)));
     replace_all(script, "LABEL", to_compact_text(std::string(window_label)));
     return script;

@@ -8,6 +8,9 @@ namespace zelo {
 inline constexpr std::string_view kDragRegionAttribute = "data-zelo-drag-region";
 // The name of the page-to-host message channel.
 inline constexpr std::string_view kMessageChannel = "zelo";
+// The channel on which the page says, once, that it shows something: the window is mapped then,
+// so that nobody sees it empty.
+inline constexpr std::string_view kPageShownChannel = "zeloPageShown";
 
 // The page half of the bridge, installed before the page's own scripts: the call function with
 // its one-shot reply functions, the event dispatcher, the window label and the drag handling.

@@ -13,9 +13,12 @@ struct TrayPresence {
     bool watcher_present = false;
     bool host_registered = false;
     bool xembed_tray_present = false;
+    // The watcher refused the item's registration, or did not answer it in time.
+    bool item_refused = false;
 };
 
-// A watcher only counts once a host has registered with it: without a host nobody draws the icon.
+// A watcher only counts once a host has registered with it and it has taken the item: otherwise
+// nobody draws the icon.
 TrayBackend choose_tray_backend(const TrayPresence& presence);
 
 }  // namespace zelo

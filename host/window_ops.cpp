@@ -1,5 +1,7 @@
 #include "host/window_ops.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -20,11 +22,32 @@ Json monitor(const std::optional<MonitorInfo>& m) {
             {"scaleFactor", m->scale_factor}};
 }
 
-int whole(const Json& value, const char* field, const char* command) {
+// X11 keeps window coordinates and sizes in 16 bits; anything beyond is a page's mistake.
+constexpr int kMinPosition = -32768, kMaxPosition = 32767;
+constexpr int kMinSize = 1, kMaxSize = 32767;
+
+// A field of the "value" object that must be a whole number within [low, high].
+int whole(const Json& value, const char* field, const char* command, int low, int high) {
     auto it = value.find(field);
     if (it == value.end() || !it->is_number())
         throw InvalidArgs("value", command, std::string("missing or non-numeric field `") + field + "`");
-    return static_cast<int>(it->get<double>());
+    const double number = it->get<double>();
+    if (!(number >= low && number <= high) || number != std::floor(number)) {
+        throw InvalidArgs("value", command,
+                          std::string("field `") + field + "` must be a whole number from " + std::to_string(low) +
+                              " to " + std::to_string(high) + ", got " + to_compact_text(*it));
+    }
+    return static_cast<int>(number);
+}
+
+// A window larger than its monitor shows nothing more, and a huge one takes the page's web
+// process down with it.
+Size fitted_to_monitor(NativeWindow& window, Size size) {
+    if (const auto monitor = window.current_monitor()) {
+        size.width = std::min(size.width, std::max(kMinSize, monitor->rect.width));
+        size.height = std::min(size.height, std::max(kMinSize, monitor->rect.height));
+    }
+    return size;
 }
 
 const std::map<std::string, Operation>& operations() {
@@ -94,16 +117,24 @@ const std::map<std::string, Operation>& operations() {
         {"setSize",
          [](NativeWindow& w, const Args& a) -> Json {
              const Json& v = a.object("value");
-             w.set_size({whole(v, "width", "setSize"), whole(v, "height", "setSize")});
+             const Size wanted{whole(v, "width", "setSize", kMinSize, kMaxSize),
+                               whole(v, "height", "setSize", kMinSize, kMaxSize)};
+             w.set_size(fitted_to_monitor(w, wanted));
              return nullptr;
          }},
         {"setPosition",
          [](NativeWindow& w, const Args& a) -> Json {
              const Json& v = a.object("value");
-             w.set_position({whole(v, "x", "setPosition"), whole(v, "y", "setPosition")});
+             w.set_position({whole(v, "x", "setPosition", kMinPosition, kMaxPosition),
+                             whole(v, "y", "setPosition", kMinPosition, kMaxPosition)});
              return nullptr;
          }},
-        {"setFocus", [](NativeWindow& w, const Args&) -> Json { return w.focus(), nullptr; }},
+        // Only the host shows the window: focusing a hidden one must not map it.
+        {"setFocus",
+         [](NativeWindow& w, const Args&) -> Json {
+             if (w.is_visible()) w.focus();
+             return nullptr;
+         }},
         {"startDragging", [](NativeWindow& w, const Args&) -> Json { return w.start_dragging(), nullptr; }},
     };
     return table;

@@ -1,7 +1,8 @@
 """Figures for scripts/bench (with --hidden-timers: only the hidden-window timer check, which
 takes six minutes; with --expiries: only memory around 30 expiries of a one-minute countdown,
-which takes 32 minutes; with --memory: only memory and idle CPU, of the program, of a bare web view
-and of the program with each web-engine switch, about eight minutes; needs root). Each measurement starts its own virtual display, D-Bus session and
+which takes 32 minutes; with --memory: only memory and idle CPU, of the program, of a bare web
+view and of the program with each web-engine switch, about eight minutes; needs root). Each
+measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
 import json
@@ -241,6 +242,53 @@ def show_window_latency(desktop, runs=20):
     report("show_window_to_mapped_and_active_median", round(statistics.median(times), 1), "ms")
 
 
+def show_window_behind_saves(desktop, runs=20, saves=200):
+    """`show_window` called from the page just after a burst of saves: its answer time, and how
+    many of the saves had been answered by then (the store works them off one at a time)."""
+    session = Session(desktop)
+    app = session.start()
+    app.wait_for_page()
+    results = app.eval(f"""
+        const call = (op, args) => window.__ZELO__.invoke('plugin:store|' + op, {{ path: '.settings.dat', ...args }});
+        const results = [];
+        for (let r = 0; r < {runs}; r++) {{
+          await call('set', {{ key: 'message', value: 'Burst ' + r }});
+          let saved = 0;
+          const burst = [];
+          for (let i = 0; i < {saves}; i++) burst.push(call('save', {{}}).then(() => saved++));
+          const t0 = performance.now();
+          await window.__ZELO__.invoke('show_window');
+          results.push([performance.now() - t0, saved]);
+          await Promise.all(burst);
+        }}
+        return results;""", timeout=600)
+    session.close(app)
+    times = [t for t, _ in results]
+    report(f"show_window_behind_{saves}_saves_median", round(statistics.median(times), 1), "ms")
+    report(f"show_window_behind_{saves}_saves_worst", round(max(times), 1), "ms")
+    report("saves_done_before_show_window_answered_median", statistics.median(s for _, s in results), "saves")
+
+
+def start_frames(desktop, runs=3):
+    """The window's area sampled every 15 ms from start: samples showing GTK's grey."""
+    grey = 0
+    for _ in range(runs):
+        session = Session(desktop)
+        sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).resolve().parents[1] / "tests" / "e2e"
+                                                            / "screen_sampler.py"), "660", "420", "600", "240", "60"],
+                                   env=desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        sampler.stdout.readline()
+        app = session.start()
+        app.wait_for_window()
+        time.sleep(0.3)
+        sampler.stdin.write("stop\n")
+        sampler.stdin.close()
+        grey += sum(1 for _, share in json.loads(sampler.stdout.readline()) if share > 0.1)
+        sampler.wait()
+        session.close(app)
+    report("start_grey_frames", grey, f"samples in {runs} starts")
+
+
 def settings_page_figures(desktop, runs=20):
     """A real click on the gear until the settings page is painted; a real key in the message
     field until the settings file on disk holds the new text."""
@@ -288,33 +336,6 @@ def stored_message(app):
         return None
 
 
-def show_window_behind_saves(desktop, runs=20, saves=200):
-    """`show_window` called from the page just after a burst of saves: its answer time, and how
-    many of the saves had been answered by then (the store works them off one at a time)."""
-    session = Session(desktop)
-    app = session.start()
-    app.wait_for_page()
-    results = app.eval(f"""
-        const call = (op, args) => window.__ZELO__.invoke('plugin:store|' + op, {{ path: '.settings.dat', ...args }});
-        const results = [];
-        for (let r = 0; r < {runs}; r++) {{
-          await call('set', {{ key: 'message', value: 'Burst ' + r }});
-          let saved = 0;
-          const burst = [];
-          for (let i = 0; i < {saves}; i++) burst.push(call('save', {{}}).then(() => saved++));
-          const t0 = performance.now();
-          await window.__ZELO__.invoke('show_window');
-          results.push([performance.now() - t0, saved]);
-          await Promise.all(burst);
-        }}
-        return results;""", timeout=600)
-    session.close(app)
-    times = [t for t, _ in results]
-    report(f"show_window_behind_{saves}_saves_median", round(statistics.median(times), 1), "ms")
-    report(f"show_window_behind_{saves}_saves_worst", round(max(times), 1), "ms")
-    report("saves_done_before_show_window_answered_median", statistics.median(s for _, s in results), "saves")
-
-
 def hidden_timers(desktop, minutes=6):
     """A 1000 ms interval in the hidden window: ticks per minute and the largest gap."""
     session = Session(desktop)
@@ -332,11 +353,11 @@ def hidden_timers(desktop, minutes=6):
 
 
 def program_pss_kib(app):
-    return sum(footprint.smaps_rollup(p).get("Pss", 0) for p in footprint.process_tree(app.pid)) / 1024
+    return sum(pss_kib(p) for p in process_tree(app.pid))
 
 
 def program_cpu_ticks(app):
-    return sum(cpu_ticks(p) for p in footprint.process_tree(app.pid))
+    return sum(cpu_ticks(p) for p in process_tree(app.pid))
 
 
 def first_tick(app, minutes):
@@ -406,25 +427,27 @@ def repeated_expiries(desktop, expiries=30):
 
 def main():
     desktop = Desktop()
+    only = {"--hidden-timers": [hidden_timers], "--expiries": [repeated_expiries],
+            "--memory": [idle_memory, engine_switches]}
+    for flag, measurements in only.items():
+        if flag in sys.argv[1:]:
+            try:
+                for measurement in measurements:
+                    measurement(desktop)
+            finally:
+                desktop.close()
+            return
     try:
-        if "--hidden-timers" in sys.argv[1:]:
-            hidden_timers(desktop)
-        elif "--expiries" in sys.argv[1:]:
-            repeated_expiries(desktop)
-        elif "--memory" in sys.argv[1:]:
-            idle_memory(desktop)
-            engine_switches(desktop)
-        else:
-            binary_size()
-            cold_start(desktop)
-            bridge_round_trip(desktop)
-            show_window_latency(desktop)
-            show_window_behind_saves(desktop)
-            settings_saves(desktop)
-            settings_page_figures(desktop)
-            idle_memory(desktop)
-            engine_switches(desktop)
-            hidden_countdown(desktop)
+        binary_size()
+        cold_start(desktop)
+        start_frames(desktop)
+        bridge_round_trip(desktop)
+        show_window_latency(desktop)
+        show_window_behind_saves(desktop)
+        settings_saves(desktop)
+        settings_page_figures(desktop)
+        idle_memory(desktop)
+        hidden_countdown(desktop)
     finally:
         desktop.close()
 

@@ -10,6 +10,8 @@
 #include "host/bridge.h"
 #include "host/builtin_services.h"
 #include "host/glib_event_loop.h"
+#include "host/gtk/desktop_color_scheme.h"
+#include "host/gtk/single_instance.h"
 #include "host/gtk/tray_icon.h"
 #include "host/gtk/web_engine_environment.h"
 #include "host/gtk/windows.h"
@@ -47,6 +49,12 @@ int main() {
     // Window placement and the skip-taskbar state need X11; under Wayland that is XWayland.
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr)) fatal("building the application failed:", "cannot open the display");
+
+    // A second start shows the running copy's window: two copies would overwrite each other's settings.
+    gtk::SingleInstance instance;
+    if (!instance.claim()) return EXIT_SUCCESS;
+    // Before the window is made, so that it starts in the desktop's light or dark colours.
+    gtk::DesktopColorScheme color_scheme;
 
     GLibEventLoop loop;
     TaskRunner tasks(2);
@@ -89,7 +97,10 @@ int main() {
                           << std::endl;
             }
             tray_available = available;
-            windows.main().use_taskbar_instead_of_tray(!available, quit);
+            // Only a window that exists is adjusted: one the user closed stays closed (starting the
+            // program again shows it).
+            if (gtk::MainWindow* window = windows.existing_main())
+                window->use_taskbar_instead_of_tray(!available, quit);
         });
     // ---- end of tray icon -----------------------------------------------------------------------
 
@@ -102,6 +113,7 @@ int main() {
     // icon goes into the notification area.
     windows.main_window();
     tray->start();
+    instance.on_show_requested([&] { show_main_window(loop, windows); });
 
 #ifdef ZELO_PAGE_PROBE
     gtk::PageProbe probe(windows);

@@ -3,14 +3,28 @@
 #include <iostream>
 #include <string>
 
+#include "host/guard.h"
+
 namespace zelo::gtk {
 namespace {
 
 constexpr const char* kScheme = "zelo";
 
-void answer_request(WebKitURISchemeRequest* request, gpointer data) {
+void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets);
+
+// A request that cannot be answered fails as a request; nothing unwinds into WebKit.
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
     const auto* assets = static_cast<const AssetTable*>(data);
-    auto result = resolve_asset(webkit_uri_scheme_request_get_uri(request), *assets, std::cerr);
+    const auto failure = run_guarded("page request", [&] { answer_request(request, *assets); });
+    if (failure) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, failure->c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+    }
+}
+
+void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
+    auto result = resolve_asset(webkit_uri_scheme_request_get_uri(request), assets, std::cerr);
     if (auto* failure = std::get_if<std::string>(&result)) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, failure->c_str());
         webkit_uri_scheme_request_finish_error(request, error);
@@ -44,7 +58,7 @@ WebKitWebContext* create_app_web_context(AssetTable assets) {
     WebKitWebContext* context = webkit_web_context_new();
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     auto* table = new AssetTable(assets);  // lives as long as the process
-    webkit_web_context_register_uri_scheme(context, kScheme, answer_request, table, nullptr);
+    webkit_web_context_register_uri_scheme(context, kScheme, on_request, table, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);

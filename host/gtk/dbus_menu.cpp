@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/guard.h"
 #include "host/tray.h"
 #include "host/tray_menu_numbers.h"
 
@@ -140,7 +141,15 @@ bool DbusMenu::export_on(GDBusConnection* connection, const char* object_path, G
 
 void DbusMenu::on_method_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
                               GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
-    auto* self = static_cast<DbusMenu*>(data);
+    const auto failure = run_guarded("menu call", [&] {
+        static_cast<DbusMenu*>(data)->handle_method(method, parameters, invocation);
+    });
+    if (failure) g_dbus_method_invocation_return_error_literal(invocation, G_DBUS_ERROR, G_DBUS_ERROR_FAILED,
+                                                               failure->c_str());
+}
+
+void DbusMenu::handle_method(const char* method, GVariant* parameters, GDBusMethodInvocation* invocation) {
+    auto* self = this;
     const std::string name = method;
     if (name == "GetLayout") {
         self->get_layout(parameters, invocation);

@@ -20,6 +20,7 @@ public:
     bool export_on(GDBusConnection* connection, const char* object_path, GError** error);
 
 private:
+    void handle_method(const char* method, GVariant* parameters, GDBusMethodInvocation* invocation);
     static void on_method_call(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                gpointer self);

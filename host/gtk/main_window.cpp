@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host/assets.h"
+#include "host/guard.h"
 #include "host/page_script.h"
 #include "host/show_window.h"
 
@@ -28,6 +29,18 @@ void keep_timers_running_when_hidden(WebKitSettings* settings) {
             webkit_settings_set_feature_enabled(settings, feature, FALSE);
     }
     webkit_feature_list_unref(features);
+}
+
+// The page's own background colours, dark and light.
+constexpr const char* kDarkBackground = "#121212";
+constexpr const char* kLightBackground = "#f9f9f9";
+// A page that never says it shows something still gets its window mapped after this long.
+constexpr guint kRevealCeilingMs = 2000;
+
+bool dark_theme_preferred() {
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    return dark;
 }
 
 MonitorInfo monitor_info(GdkMonitor* monitor) {
@@ -87,6 +100,11 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     const std::string channel(kMessageChannel);
     g_signal_connect(content, ("script-message-received::" + channel).c_str(), G_CALLBACK(on_script_message), this);
     webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
+    const std::string shown_channel(kPageShownChannel);
+    g_signal_connect(content, ("script-message-received::" + shown_channel).c_str(), G_CALLBACK(on_page_shown),
+                     this);
+    webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
+    content_ = content;
 
     WebKitSettings* settings = webkit_settings_new();
     keep_timers_running_when_hidden(settings);
@@ -95,9 +113,11 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                          content, "settings", settings, nullptr));
-    g_object_unref(content);
     g_object_unref(settings);
+    // Until the page paints, the window shows its background: the page's own, not GTK's grey.
+    paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
@@ -106,18 +126,59 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     // The page "index.html" is the origin's root; any other page is joined to it.
     const std::string page(options.page);
-    const std::string uri = std::string(kAppOrigin) + "/" + (page == "index.html" ? "" : page);
-    webkit_web_view_load_uri(view_, uri.c_str());
+    page_uri_ = std::string(kAppOrigin) + "/" + (page == "index.html" ? "" : page);
+    webkit_web_view_load_uri(view_, page_uri_.c_str());
 
     gtk_widget_realize(GTK_WIDGET(window_));
     run_setup_hook();
+    gtk_widget_show(GTK_WIDGET(view_));
+    // Mapped once the page shows something, or after the ceiling if it never says so.
     if (options.visible) {
-        gtk_widget_show_all(GTK_WIDGET(window_));
-        if (options.focused) focus();
+        focus_when_revealed_ = options.focused;
+        reveal_timeout_ = g_timeout_add(kRevealCeilingMs, on_reveal_timeout, this);
+    } else {
+        revealed_ = true;
     }
 }
 
+void MainWindow::paint_background(const char* colour) {
+    GdkRGBA rgba;
+    gdk_rgba_parse(&rgba, colour);
+    webkit_web_view_set_background_color(view_, &rgba);
+    GtkCssProvider* css = gtk_css_provider_new();
+    const std::string rule = std::string("window { background-color: ") + colour + "; }";
+    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+void MainWindow::reveal() {
+    if (revealed_) return;
+    revealed_ = true;
+    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
+    reveal_timeout_ = 0;
+    gtk_widget_show(GTK_WIDGET(window_));
+    if (focus_when_revealed_) focus();
+}
+
+void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+    static_cast<MainWindow*>(data)->reveal();
+}
+
+gboolean MainWindow::on_reveal_timeout(gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->reveal_timeout_ = 0;
+    self->reveal();
+    return G_SOURCE_REMOVE;
+}
+
 MainWindow::~MainWindow() {
+    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
+    if (content_) {
+        g_signal_handlers_disconnect_by_data(content_, this);
+        g_object_unref(content_);
+    }
     if (window_) {
         bridge_.detach_page(label_);
         g_signal_handlers_disconnect_by_data(window_, this);
@@ -161,6 +222,12 @@ gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 void MainWindow::on_destroy(GtkWidget*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
     self->bridge_.detach_page(self->label_);
+    g_signal_handlers_disconnect_by_data(self->content_, self);
+    g_object_unref(self->content_);
+    self->content_ = nullptr;
+    self->revealed_ = true;
+    if (self->reveal_timeout_ != 0) g_source_remove(self->reveal_timeout_);
+    self->reveal_timeout_ = 0;
     g_signal_handlers_disconnect_by_data(self->window_, self);
     g_object_unref(self->window_);
     self->window_ = nullptr;
@@ -180,6 +247,18 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     return TRUE;
 }
 
+// Whatever ended the page's web process (a crash, memory pressure, a page that asked for too
+// much), the countdown lives in that page: load it again in a new one.
+void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                           gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    const char* cause = "ended by the host";
+    if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
+    std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
+    webkit_web_view_load_uri(view, self->page_uri_.c_str());
+}
+
 void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -188,7 +267,7 @@ void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
         return;
     }
     char* text = jsc_value_to_string(value);
-    self->bridge_.receive(self->label_, text);
+    run_guarded("page message", [&] { self->bridge_.receive(self->label_, text); });
     g_free(text);
 }
 
@@ -275,27 +354,48 @@ void MainWindow::unmaximize() { gtk_window_unmaximize(window_); }
 void MainWindow::minimize() { gtk_window_iconify(window_); }
 void MainWindow::unminimize() { gtk_window_deiconify(window_); }
 void MainWindow::show() {
+    // A window still waiting for its page is mapped, and focused, as soon as the page shows.
+    if (!revealed_) {
+        focus_when_revealed_ = true;
+        return;
+    }
+    // GTK maps a window again where it last placed it itself, not where the user dragged it.
+    if (hidden_at_) gtk_window_move(window_, hidden_at_->x, hidden_at_->y);
     gtk_widget_show(GTK_WIDGET(window_));
     if (!native()) fatal("Cannot show window.", "the window has no native window");
 }
-void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void MainWindow::hide() {
+    revealed_ = true;  // a page that hides its window before it was mapped keeps it hidden
+    if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
+        Point at{};
+        gtk_window_get_position(window_, &at.x, &at.y);
+        hidden_at_ = at;
+    }
+    gtk_widget_hide(GTK_WIDGET(window_));
+}
 void MainWindow::close() { gtk_window_close(window_); }
 void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(window_, on_top); }
 void MainWindow::set_size(Size size) { gtk_window_resize(window_, size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
+    hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
     gtk_window_move(window_, position.x / scale(), position.y / scale());
 }
 
 void MainWindow::focus() {
     GdkWindow* gdk_window = native();
     if (!gdk_window) fatal("Set focus failed.", "the window has no gdk_window window");
+    // Presenting maps a hidden window, and only the host's own show may do that.
+    if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return;
     gtk_window_present_with_time(window_, gdk_x11_get_server_time(gdk_window));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
         150,
         [](gpointer data) -> gboolean {
             auto* window = GTK_WINDOW(data);
-            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !gtk_window_is_active(window))
+            // Minimized since: asking the window manager now would restore it.
+            GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+            const bool minimized = native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
+            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimized && !gtk_window_is_active(window))
                 request_activation_from_window_manager(window);
             g_object_unref(window);
             return G_SOURCE_REMOVE;

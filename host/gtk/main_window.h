@@ -72,6 +72,12 @@ private:
     static void on_destroy(GtkWidget*, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    static void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    static gboolean on_reveal_timeout(gpointer self);
+    // Maps the window the first time, once its page shows something.
+    void reveal();
+    void paint_background(const char* colour);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     void center();
     GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_)); }
@@ -80,10 +86,16 @@ private:
     GdkRectangle frame();  // the window with its frame, in logical pixels
 
     std::string label_;
+    std::string page_uri_;
     Bridge& bridge_;
     std::function<void()> on_destroyed_;
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;  // owned; its handlers point at this window
+    bool revealed_ = false;
+    bool focus_when_revealed_ = false;
+    guint reveal_timeout_ = 0;
+    std::optional<Point> hidden_at_;  // logical pixels, where the window was when last hidden
     std::function<void()> end_process_on_close_;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "host/guard.h"
 #include "host/icon_pixels.h"
 
 namespace zelo::gtk {
@@ -113,8 +114,10 @@ void SniItem::on_method_call(GDBusConnection*, const char*, const char*, const c
     const std::string name = method;
     g_dbus_method_invocation_return_value(invocation, nullptr);
     // Coordinates from hosts are unreliable (some send 0, 0); the menu opens at the pointer instead.
-    if (name == "Activate") self->handlers_.activate();
-    else if (name == "ContextMenu") self->handlers_.context_menu();
+    run_guarded("tray icon call", [&] {
+        if (name == "Activate") self->handlers_.activate();
+        else if (name == "ContextMenu") self->handlers_.context_menu();
+    });
 }
 
 GVariant* SniItem::on_get_property(GDBusConnection*, const char*, const char*, const char*, const char* property,

@@ -1,11 +1,17 @@
 #include "host/gtk/sni_watcher.h"
 
+#include <iostream>
+
+#include "host/guard.h"
+
 namespace zelo::gtk {
 
 namespace {
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kWatcherInterface = "org.kde.StatusNotifierWatcher";
+// A watcher that has not taken the item by then is taken to show nothing.
+constexpr int kRegistrationTimeoutMs = 5000;
 }  // namespace
 
 SniWatcher::SniWatcher(GDBusConnection* connection, std::string item_bus_name, ChangeHandler on_change)
@@ -37,6 +43,7 @@ void SniWatcher::on_appeared(GDBusConnection*, const char*, const char*, gpointe
     }
     self->pending_ = g_cancellable_new();
     self->item_registered_ = false;
+    self->item_refused_ = false;
     // Known once the watcher has said whether a host is there.
     self->ask_host_registered();
 }
@@ -48,6 +55,7 @@ void SniWatcher::on_vanished(GDBusConnection*, const char*, gpointer data) {
         g_clear_object(&self->pending_);
     }
     self->item_registered_ = false;
+    self->item_refused_ = false;
     self->set_state(false, false);
 }
 
@@ -67,8 +75,25 @@ void SniWatcher::register_item() {
     if (pending_ == nullptr || item_registered_) return;
     item_registered_ = true;
     g_dbus_connection_call(connection_, kWatcherName, kWatcherPath, kWatcherInterface, "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", item_bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-                           pending_, nullptr, nullptr);
+                           g_variant_new("(s)", item_bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                           kRegistrationTimeoutMs, pending_, on_item_registered, this);
+}
+
+void SniWatcher::on_item_registered(GObject* connection, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+    if (reply != nullptr) {
+        g_variant_unref(reply);
+        return;
+    }
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (!cancelled) {
+        std::cerr << "The notification area did not take the tray icon: " << error->message << std::endl;
+        auto* self = static_cast<SniWatcher*>(data);
+        self->item_refused_ = true;
+        run_guarded("tray icon", self->on_change_);
+    }
+    g_error_free(error);  // when cancelled, that watcher is gone, and `data` may be too
 }
 
 void SniWatcher::ask_host_registered() {
@@ -101,7 +126,7 @@ void SniWatcher::set_state(bool present, bool host_registered) {
     known_ = true;
     present_ = present;
     host_registered_ = host_registered;
-    if (changed) on_change_();
+    if (changed) run_guarded("tray icon", on_change_);
 }
 
 }  // namespace zelo::gtk

@@ -21,6 +21,8 @@ public:
     bool known() const { return known_; }
     bool present() const { return present_; }
     bool host_registered() const { return host_registered_; }
+    // The watcher that runs now refused the item, or did not answer its registration in time.
+    bool item_refused() const { return item_refused_; }
 
     // Registers the item with the watcher that runs now, once; a watcher that comes back after
     // dying needs it again.
@@ -32,6 +34,7 @@ private:
     static void on_signal(GDBusConnection*, const char* sender, const char* path, const char* interface,
                           const char* signal, GVariant* parameters, gpointer self);
     static void on_host_property(GObject* connection, GAsyncResult* result, gpointer self);
+    static void on_item_registered(GObject* connection, GAsyncResult* result, gpointer self);
 
     void ask_host_registered();
     void set_state(bool present, bool host_registered);
@@ -46,6 +49,7 @@ private:
     bool present_ = false;
     bool host_registered_ = false;
     bool item_registered_ = false;  // with the watcher that runs now
+    bool item_refused_ = false;
 };
 
 }  // namespace zelo::gtk

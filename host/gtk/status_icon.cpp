@@ -1,5 +1,6 @@
 #include "host/gtk/status_icon.h"
 
+#include "host/guard.h"
 #include "host/tray_icon_buttons.h"
 
 // GtkStatusIcon is deprecated, but it is GTK 3's only client of the XEmbed system tray.
@@ -34,8 +35,10 @@ gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer d
     }
     const TrayIconReaction reaction =
         react_to_tray_icon_button(action, event->button, self->pointer_over_icon(event));
-    if (reaction.event) self->on_event_(*reaction.event);
-    if (reaction.open_menu) self->menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(event));
+    run_guarded("tray icon click", [&] {
+        if (reaction.event) self->on_event_(*reaction.event);
+        if (reaction.open_menu) self->menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(event));
+    });
     return TRUE;
 }
 

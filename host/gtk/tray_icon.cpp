@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "host/guard.h"
 #include "host/gtk/sni_item.h"
 #include "host/gtk/sni_watcher.h"
 #include "host/gtk/status_icon.h"
@@ -82,7 +83,7 @@ gboolean TrayIcon::dispatch_pending(gpointer data) {
     while (!self->pending_events_.empty()) {
         const TrayEvent event = std::move(self->pending_events_.front());
         self->pending_events_.pop_front();
-        self->on_event_(event);
+        run_guarded("tray event", [&] { self->on_event_(event); });
     }
     return G_SOURCE_REMOVE;
 }
@@ -94,6 +95,7 @@ void TrayIcon::on_presence_changed() {
     presence.watcher_present = sni_watcher_ && sni_watcher_->present();
     presence.host_registered = sni_watcher_ && sni_watcher_->host_registered();
     presence.xembed_tray_present = xembed_watch_->present();
+    presence.item_refused = sni_watcher_ && sni_watcher_->item_refused();
     const TrayBackend backend = choose_tray_backend(presence);
 
     if (backend != backend_) {

@@ -1,5 +1,6 @@
 #include "host/gtk/tray_popup_menu.h"
 
+#include "host/guard.h"
 #include "host/tray.h"
 
 namespace zelo::gtk {
@@ -67,7 +68,7 @@ void TrayPopupMenu::popup_at_pointer(const GdkEvent* trigger) {
 
 void TrayPopupMenu::on_item_activate(GtkMenuItem* item, gpointer self) {
     const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
-    static_cast<TrayPopupMenu*>(self)->on_pick_(id);
+    run_guarded("tray menu", [&] { static_cast<TrayPopupMenu*>(self)->on_pick_(id ? id : ""); });
 }
 
 }  // namespace zelo::gtk

@@ -21,6 +21,8 @@ public:
     NativeWindow* find(const std::string& label) override;
     NativeWindow& main_window() override;
     MainWindow& main() { return static_cast<MainWindow&>(main_window()); }
+    // The main window if it exists now; never makes one.
+    MainWindow* existing_main() { return static_cast<MainWindow*>(find(std::string(config_.windows.front().label))); }
     // Runs for every main window made, the first included.
     void on_main_window_created(std::function<void(MainWindow&)> hook) { created_hook_ = std::move(hook); }
 

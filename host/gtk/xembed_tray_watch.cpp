@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/guard.h"
+
 namespace zelo::gtk {
 
 namespace {
@@ -37,7 +39,7 @@ bool XEmbedTrayWatch::present() const {
 }
 
 void XEmbedTrayWatch::on_owner_change(GtkClipboard*, GdkEvent*, gpointer self) {
-    static_cast<XEmbedTrayWatch*>(self)->on_change_();
+    run_guarded("tray icon", static_cast<XEmbedTrayWatch*>(self)->on_change_);
 }
 
 }  // namespace zelo::gtk

@@ -83,11 +83,34 @@ class Desktop:
             process.wait(timeout=10)
 
 
+# A session bus that starts no services on demand: the desktop's own portals and daemons stay out
+# of the tests, which start the fakes they need.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+  <limit name="max_message_size">100000000</limit>
+</busconfig>
+"""
+
+
 class SessionBus:
     """A private dbus-daemon for one test."""
 
     def __init__(self):
-        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+        config = tempfile.NamedTemporaryFile("w", prefix="zelo-bus-", suffix=".conf", delete=False)
+        with config:
+            config.write(BUS_CONFIG)
+        self.config_path = config.name
+        self.daemon = subprocess.Popen(["dbus-daemon", f"--config-file={self.config_path}", "--nofork",
+                                        "--print-address=1"],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.address = self.daemon.stdout.readline().strip()
         self.connection = dbus.bus.BusConnection(self.address)
@@ -109,6 +132,7 @@ class SessionBus:
         self.connection.close()
         self.daemon.terminate()
         self.daemon.wait(timeout=10)
+        os.unlink(self.config_path)
 
 
 class App:
@@ -198,6 +222,12 @@ class App:
     def wm_state(self):
         return self.desktop.x("xprop", "-id", str(self.xid), "_NET_WM_STATE")
 
+    def wait_for_window(self):
+        """Waits for the window to be mapped with its page laid out in it; the program maps it
+        only once the page shows something."""
+        wait_until(lambda: self.eval("return document.visibilityState === 'visible' && innerWidth > 0"),
+                   message="the window to show its page")
+
     def click(self, selector):
         """A real click of the primary button in the middle of the element."""
         x, y = self.eval(f"""const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();
@@ -206,10 +236,12 @@ class App:
         self.desktop.x("xdotool", "mousemove", "--sync", str(info["x"] + int(x)), str(info["y"] + int(y)), "click", "1")
 
     def press_close_keys(self):
-        """alt+F4 on the active window. The main page takes any key as the answer to its question
-        and hides the window, so the keys are pressed on the settings page."""
-        self.open_settings()
-        wait_until(self.is_active, message="the window to be active")
+        """alt+F4 on the window as it comes forward. The main page takes any key as the answer to
+        its question and hides the window, except in the first second after it came forward."""
+        self.call_host("plugin:window|hide", {"label": "main"})
+        wait_until(lambda: not self.is_viewable(), message="the window to hide")
+        self.call_host("show_window")
+        wait_until(self.is_active, interval=0.01, message="the window to be active")
         self.desktop.x("xdotool", "key", "alt+F4")
 
     def hide_from_page(self):
@@ -286,4 +318,5 @@ def app(start_app):
     """A running program with its main page shown."""
     a = start_app()
     a.wait_for_page()
+    a.wait_for_window()
     return a

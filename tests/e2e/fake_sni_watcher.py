@@ -1,10 +1,11 @@
 """A StatusNotifierWatcher for tests, run as its own process on the session bus of the test.
 
-    fake_sni_watcher.py [--host]
+    fake_sni_watcher.py [--host] [--refuse | --silent]
 
 With --host it also counts a host as registered from the start; without it, a host can register
 later through RegisterStatusNotifierHost, as a panel would. Items and hosts are dropped when their
-bus names leave the bus.
+bus names leave the bus. With --refuse every item's registration fails with an error; with
+--silent it is never answered.
 """
 import sys
 
@@ -18,8 +19,9 @@ PATH = "/StatusNotifierWatcher"
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus, with_host):
+    def __init__(self, bus, with_host, items_answer="take"):
         super().__init__(bus, PATH)
+        self.items_answer = items_answer
         self.bus = bus
         self.items = []
         self.hosts = {"test-host"} if with_host else set()
@@ -32,8 +34,18 @@ class Watcher(dbus.service.Object):
 
         match = self.bus.watch_name_owner(name, changed)
 
-    @dbus.service.method(WATCHER, in_signature="s", sender_keyword="sender")
-    def RegisterStatusNotifierItem(self, service, sender):
+    @dbus.service.method(WATCHER, in_signature="s", sender_keyword="sender",
+                         async_callbacks=("reply", "error"))
+    def RegisterStatusNotifierItem(self, service, sender, reply, error):
+        if self.items_answer == "refuse":
+            error(dbus.DBusException("no more items", name="org.kde.StatusNotifierWatcher.Error.Refused"))
+            return
+        if self.items_answer == "silent":
+            return
+        self.take_item(service, sender)
+        reply()
+
+    def take_item(self, service, sender):
         name, path = (sender, service) if service.startswith("/") else (service, "/StatusNotifierItem")
         entry = name + path
         if entry in self.items:
@@ -97,7 +109,9 @@ class Watcher(dbus.service.Object):
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    watcher = Watcher(bus, "--host" in sys.argv[1:])
+    flags = sys.argv[1:]
+    answer = "refuse" if "--refuse" in flags else "silent" if "--silent" in flags else "take"
+    watcher = Watcher(bus, "--host" in flags, answer)
     # The name is taken last, so whoever sees it can use the watcher at once.
     name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)
     GLib.MainLoop().run()

@@ -1,5 +1,7 @@
 """Page calls through the host bridge, window operations and drag regions, in the real program."""
 
+import os
+import signal
 import subprocess
 import time
 
@@ -151,3 +153,95 @@ def test_store_change_events_reach_a_listening_page(app):
         return events;""")
     assert received == ['{"event":"store://change","windowLabel":"main",'
                         '"payload":{"path":".settings.dat","key":"message","value":"Hi"}}']
+
+
+# Every change page script may ask for, with arguments; "close" is left out, it ends the window.
+ENABLED_CHANGES = [
+    ("requestUserAttention", {"value": "critical"}), ("setResizable", {"value": True}), ("maximize", {}),
+    ("unmaximize", {}), ("toggleMaximize", {}), ("internalToggleMaximize", {}), ("minimize", {}),
+    ("unminimize", {}), ("setAlwaysOnTop", {"value": False}), ("setSize", {"value": {"width": 640, "height": 260}}),
+    ("setPosition", {"value": {"x": 100, "y": 100}}), ("setFocus", {}), ("startDragging", {}),
+]
+
+
+def test_no_enabled_window_operation_shows_a_hidden_window(app):
+    app.hide_from_page()
+    for operation, args in ENABLED_CHANGES:
+        answer = app.call_host(f"plugin:window|{operation}", {"label": "main", **args})
+        assert "ok" in answer, (operation, answer)
+        time.sleep(0.3)
+        assert not app.is_viewable(), operation
+    assert app.call_host("plugin:window|isVisible", {"label": "main"}) == {"ok": False}
+
+
+def test_a_window_hidden_after_a_drag_comes_back_where_it_was_without_a_taskbar_button(app, desktop):
+    before = app.window_info()
+    x, y = drag_region_point(app)
+    press_move_release(desktop, x, y, "1", [(-100, -60), (-200, -120)])
+    moved = wait_until(lambda: (i := app.window_info())["x"] == before["x"] - 200 and i, message="the window to move")
+    assert moved["y"] == before["y"] - 120
+    for _ in range(2):
+        app.hide_from_page()
+        assert app.call_host("show_window") == {"ok": None}
+        wait_until(lambda: app.is_viewable() and app.is_active(), message="the window to be back in front")
+        info = app.window_info()
+        assert (info["x"], info["y"], info["width"], info["height"]) == \
+            (moved["x"], moved["y"], moved["width"], moved["height"])
+        assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
+
+
+def test_a_minimized_window_stays_minimized(app, desktop):
+    wait_until(app.is_active, message="the window to be active")
+    desktop.x("xdotool", "windowminimize", "--sync", str(app.xid))
+    wait_until(lambda: "_NET_WM_STATE_HIDDEN" in app.wm_state(), message="the window to minimize")
+    assert app.call_host("show_window") == {"ok": None}
+    time.sleep(0.5)
+    assert "_NET_WM_STATE_HIDDEN" in app.wm_state() and not app.is_viewable()
+    assert app.call_host("plugin:window|isMinimized", {"label": "main"}) == {"ok": True}
+
+
+@pytest.mark.parametrize("value,error", [
+    ({"width": 1e10, "height": 300}, "field `width` must be a whole number from 1 to 32767, got 10000000000"),
+    ({"width": -500, "height": 300}, "field `width` must be a whole number from 1 to 32767, got -500"),
+    ({"width": 600.5, "height": 300}, "field `width` must be a whole number from 1 to 32767, got 600.5"),
+])
+def test_insane_sizes_are_refused(app, value, error):
+    answer = app.call_host("plugin:window|setSize", {"label": "main", "value": value})
+    assert answer == {"error": f"invalid args `value` for command `setSize`: {error}"}
+    assert app.call_host("plugin:window|innerSize", {"label": "main"}) == {"ok": {"width": 600, "height": 240}}
+
+
+def test_a_huge_size_is_clamped_to_the_monitor_and_the_page_keeps_answering(app):
+    assert app.call_host("plugin:window|setSize", {"label": "main", "value": {"width": 30000, "height": 30000}}) \
+        == {"ok": None}
+    wait_until(lambda: app.window_info()["width"] == 1920, message="the window to grow")
+    assert (app.window_info()["width"], app.window_info()["height"]) == (1920, 1080)
+    assert app.call_host("plugin:app|name") == {"ok": "Zelo Vay"}
+
+
+def web_processes(app):
+    out = subprocess.run(["pgrep", "-P", str(app.pid), "-f", "WebKitWebProcess"], capture_output=True, text=True)
+    return [int(pid) for pid in out.stdout.split()]
+
+
+def test_a_page_whose_web_process_dies_is_loaded_again(app):
+    app.eval("window.__old_page = true; return null")
+    [process] = web_processes(app)
+    os.kill(process, signal.SIGKILL)
+    wait_until(lambda: web_processes(app) not in ([], [process]), message="a new web process")
+    assert app.wait_for_page() == "Zelo vay on task?"
+    assert app.eval("return window.__old_page ?? false") is False
+    assert app.call_host("plugin:app|name") == {"ok": "Zelo Vay"}
+
+
+def test_a_message_nested_a_million_levels_deep_is_refused_and_the_host_goes_on(app):
+    answer = app.eval("""
+        const deep = '['.repeat(1000000) + ']'.repeat(1000000);
+        return await new Promise((resolve) => {
+            window._7001 = (v) => resolve({ ok: v });
+            window._7002 = (e) => resolve({ error: e });
+            window.webkit.messageHandlers.zelo.postMessage(
+                '{"cmd":"show_window","callback":7001,"error":7002,"v":' + deep + '}');
+        });""")
+    assert answer == {"error": "invalid message: nested deeper than 128 levels"}
+    assert app.call_host("plugin:app|name") == {"ok": "Zelo Vay"}

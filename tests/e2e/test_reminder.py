@@ -47,17 +47,24 @@ def test_the_stopwatch_and_an_option_pick_the_length_shown(app):
     wait_until(lambda: app.text(".time") in ("30:00", "29:59"), timeout=3, message="the new length in the countdown")
     assert app.eval("return document.querySelectorAll('.opt').length") == 6
     assert app.is_viewable()
+    # The icons come from the icon font served with the pages.
+    assert app.eval("""await document.fonts.ready;
+        return [...document.fonts].filter((f) => f.family.replaceAll('"', '') === 'bootstrap-icons')
+                                  .map((f) => f.status)""") == ["loaded"]
 
 
-def test_a_click_on_the_cross_hides_the_window_and_the_countdown_goes_on(app):
+def test_a_click_on_the_cross_hides_the_window_and_the_countdown_goes_on_unseen(app):
     wait_until(lambda: app.text(".time"), message="the countdown")
     app.click(".close-btn")
     wait_until(lambda: not app.is_viewable(), timeout=3, message="the cross to hide the window")
-    before = app.eval("return document.querySelector('.time').textContent")
+    wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
+    # A hidden page leaves the countdown text alone, and brings it up to date once shown.
+    before = app.text(".time")
     time.sleep(2.5)
+    assert app.text(".time") == before
     app.call_host("show_window")
     wait_until(app.is_viewable, message="the window to show")
-    wait_until(lambda: app.text(".time") != before, timeout=2, message="the countdown text to move on")
+    wait_until(lambda: app.text(".time") != before, timeout=0.9, interval=0.02, message="the text to catch up")
 
 
 def test_controls_act_on_enter_and_space_but_not_on_escape(app, desktop):

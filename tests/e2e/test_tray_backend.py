@@ -26,6 +26,10 @@ class Desk:
             self.watcher = self.start_watcher(host=True)
         elif step == "watcher without host":
             self.watcher = self.start_watcher(host=False)
+        elif step == "watcher refusing items":
+            self.watcher = self.start_watcher(host=True, items="refuse")
+        elif step == "watcher silent to items":
+            self.watcher = self.start_watcher(host=True, items="silent")
         elif step == "host registers":
             self.watcher.register_host()
         elif step == "watcher dies":
@@ -85,6 +89,9 @@ ROWS = {
     "watcher without host, no XEmbed tray": (["watcher without host"], "none", []),
     "no watcher": (["trayer"], "xembed", []),
     "no tray at all": ([], "none", []),
+    "watcher refuses the item": (["watcher refusing items", "trayer"], "xembed", []),
+    "watcher refuses the item, no XEmbed tray": (["watcher refusing items"], "none", []),
+    "watcher never answers the item": (["watcher silent to items", "trayer"], "xembed", []),
     "watcher dies and returns": (["watcher with host", "trayer"], "sni",
                                  [("watcher dies", "xembed"), ("watcher with host", "sni"),
                                   ("watcher dies", "xembed")]),
@@ -123,7 +130,7 @@ def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_a
     assert json.loads(app.settings_file().read_text())["message"] == "closed edit 50"
 
 
-def test_a_closed_window_comes_back_with_a_taskbar_entry_when_the_last_tray_goes(desk, start_app):
+def test_a_closed_window_stays_closed_while_trays_come_and_go(desk, start_app):
     desk.do("trayer")
     app = start_app(notification_area=False)
     app.wait_for_page()
@@ -137,7 +144,14 @@ def test_a_closed_window_comes_back_with_a_taskbar_entry_when_the_last_tray_goes
 
     app.press_close_keys()
     wait_until(lambda: main_window() is None, message="the window to close")
-    desk.do("trayer dies")
+    for step, place in [("trayer dies", "none"), ("trayer", "xembed"), ("trayer dies", "none")]:
+        desk.do(step)
+        time.sleep(1)
+        assert main_window() is None, step
+    assert app.stderr().count(NO_TRAY_LINE) == 2
+    # Starting the program again reaches the running copy, whose new window has a taskbar entry.
+    second = start_app(notification_area=False)
+    assert second.wait_exit() == 0
     wait_until(main_window, message="a new window")
     app.refresh_xid()
     wait_until(app.is_viewable, message="the new window to show")

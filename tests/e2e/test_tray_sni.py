@@ -123,16 +123,17 @@ def test_quit_right_after_unawaited_edits_keeps_the_last_one(start_app, watchers
         assert app.host_stderr() == ""
 
 
-def test_two_copies_show_two_icons(start_app, watchers):
+def test_a_second_start_shows_the_running_copy_and_ends_with_status_0(start_app, watchers):
     watcher = watchers(host=True)
-    first, second = start_app(notification_area=False), start_app(notification_area=False)
-    wait_until(lambda: watcher.shows(first) and watcher.shows(second), message="both items")
-    assert len(watcher.items()) == 2
-    second.wait_for_page()
-    second.hide_from_page()
-    Item(second).call("Activate", 0, 0)
-    wait_until(second.is_viewable, message="the second window to show")
-    assert first.alive() and second.alive()
+    first = start_app(notification_area=False)
+    wait_until(lambda: watcher.shows(first), message="the first item")
+    first.wait_for_page()
+    first.hide_from_page()
+    second = start_app(notification_area=False)
+    assert second.wait_exit() == 0
+    wait_until(lambda: first.is_viewable() and first.is_active(), message="the running copy's window in front")
+    assert watcher.items() == [f"{item_name(first)}/StatusNotifierItem"]
+    assert first.alive() and second.stderr() == ""
 
 
 def test_show_after_the_close_command_makes_a_new_window_with_a_new_page(sni, desktop):

@@ -1,6 +1,9 @@
 """The program starts: its window, its pages and its life when the window is closed."""
 
+import json
+import subprocess
 import time
+from pathlib import Path
 
 from conftest import wait_until
 
@@ -55,3 +58,41 @@ def test_close_command_leaves_the_process_running(app, desktop):
                message="the window to close")
     time.sleep(0.5)
     assert app.alive()
+
+
+def grey_samples(desktop, start):
+    """Starts the program with `start` while the window's screen area is sampled every 15 ms,
+    until its page has shown for a moment; returns the samples that show GTK's grey over a tenth
+    of the area, and the sample count."""
+    sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("screen_sampler.py")),
+                                "660", "420", "600", "240", "60"],
+                               env=desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    assert sampler.stdout.readline() == "ready\n"
+    app = start()
+    app.wait_for_window()
+    time.sleep(0.3)
+    sampler.stdin.write("stop\n")
+    sampler.stdin.close()
+    samples = json.loads(sampler.stdout.readline())
+    sampler.wait(timeout=10)
+    return app, [s for s in samples if s[1] > 0.1], len(samples)
+
+
+def test_the_window_never_shows_an_empty_grey_frame(start_app, desktop):
+    app, grey, count = grey_samples(desktop, start_app)
+    assert count > 50
+    assert grey == []
+    assert app.is_viewable() and app.wait_for_page() == "Zelo vay on task?"
+    # The same for the window made after the close command.
+    wait_until(app.is_active, message="the window to be active")
+    desktop.x("xdotool", "key", "alt+F4")
+    wait_until(lambda: desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).strip() == "",
+               message="the window to close")
+
+    def show_again():
+        app.bus.connection.get_object("org.zelovay.ZeloVay", "/org/zelovay/ZeloVay").ShowWindow(
+            dbus_interface="org.zelovay.ZeloVay")
+        return app
+
+    _, grey, _ = grey_samples(desktop, show_again)
+    assert grey == []

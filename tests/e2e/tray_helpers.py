@@ -23,12 +23,13 @@ NO_TRAY_LINE = "No notification area for the tray icon"
 class Watcher:
     """fake_sni_watcher.py running on a test bus."""
 
-    def __init__(self, bus, host=True):
+    def __init__(self, bus, host=True, items=None):
+        """`items` "refuse" or "silent" makes the watcher fail or ignore every item's registration."""
         self.bus = bus
         self.host_connection = None
         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address)
         self.process = subprocess.Popen(["/usr/bin/python3", str(HERE / "fake_sni_watcher.py")]
-                                        + (["--host"] if host else []), env=env)
+                                        + (["--host"] if host else []) + ([f"--{items}"] if items else []), env=env)
         wait_until(lambda: bus.connection.name_has_owner(WATCHER), message="the test watcher")
 
     def _get(self, name):
@@ -195,8 +196,8 @@ def watchers(session_bus):
     """Starts test watchers on the test's bus; all are stopped after the test."""
     started = []
 
-    def start(host=True):
-        watcher = Watcher(session_bus, host)
+    def start(host=True, items=None):
+        watcher = Watcher(session_bus, host, items)
         started.append(watcher)
         return watcher
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <stdexcept>
 
 #include "fakes.h"
 #include "host/args.h"
 #include "host/builtin_services.h"
 #include "host/window_ops.h"
+#include "store/store_json.h"
 
 namespace zelo {
 namespace {
@@ -109,6 +112,78 @@ TEST_F(BridgeFixture, CarriesOutTheEnabledChanges) {
                                                               "maximize", "drag"}));
 }
 
+TEST_F(BridgeFixture, EnabledOperationsLeaveAHiddenWindowHidden) {
+    windows.window.visible = false;
+    windows.window.focused = false;
+    call("plugin:window|setFocus", {{"label", "main"}});
+    EXPECT_EQ(windows.window.calls, std::vector<std::string>{});
+    windows.window.visible = true;
+    call("plugin:window|setFocus", {{"label", "main"}});
+    EXPECT_EQ(windows.window.calls, std::vector<std::string>{"focus"});
+}
+
+TEST_F(BridgeFixture, SizesAndPositionsMustBeSaneWholeNumbersAndSizesFitTheMonitor) {
+    const auto set = [&](const char* op, Json value) {
+        return call(std::string("plugin:window|") + op, {{"label", "main"}, {"value", value}});
+    };
+    for (const Json& width : {Json(1e10), Json(-500), Json(0), Json(10.5), Json(32768)}) {
+        const Json answer = set("setSize", {{"width", width}, {"height", 300}});
+        EXPECT_EQ(answer, (Json{{"error", "invalid args `value` for command `setSize`: field `width` must be a whole "
+                                          "number from 1 to 32767, got " + to_compact_text(width)}}))
+            << width;
+    }
+    EXPECT_EQ(set("setPosition", {{"x", 0}, {"y", -40000}}),
+              (Json{{"error", "invalid args `value` for command `setPosition`: field `y` must be a whole number from "
+                              "-32768 to 32767, got -40000"}}));
+    EXPECT_TRUE(windows.window.calls.empty());
+
+    EXPECT_EQ(set("setSize", {{"width", 30000}, {"height", 30000.0}}), (Json{{"ok", nullptr}}));
+    EXPECT_EQ(set("setPosition", {{"x", -20}, {"y", 5}}), (Json{{"ok", nullptr}}));
+    EXPECT_EQ(windows.window.calls, (std::vector<std::string>{"size 1920x1080", "position"}));
+}
+
+struct ThrowingService final : HostService {
+    void handle(const std::string&, const Json&, const CallContext&, Respond) override {
+        throw std::runtime_error("the service broke");
+    }
+};
+
+TEST_F(BridgeFixture, AHandlerThatThrowsIsAnsweredWithAnErrorAndTheBridgeGoesOn) {
+    bridge.register_service("broken", std::make_shared<ThrowingService>());
+    bridge.register_command("explode", [](const Json&, Respond) { throw std::logic_error("the command broke"); });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(call("plugin:broken|op"), (Json{{"error", "the service broke"}}));
+    EXPECT_EQ(call("explode"), (Json{{"error", "the command broke"}}));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(call("plugin:app|name"), (Json{{"ok", "Zelo Vay"}}));
+}
+
+TEST_F(BridgeFixture, RefusesMessagesNestedTooDeeplyWithoutReadingThem) {
+    const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const std::string ids = R"("callback":5,"error":6)";
+    // The store's deepest value still passes.
+    const std::string deepest_kept = nested(Bridge::kMaxMessageNesting - 1);
+    bridge.receive("main", R"({"cmd":"show_window",)" + ids + R"(,"v":)" + deepest_kept + "}");
+    // A million levels, with the reply functions named before or after the nesting.
+    const std::string deep = nested(1'000'000);
+    bridge.receive("main", R"({"cmd":"show_window",)" + ids + R"(,"v":)" + deep + "}");
+    bridge.receive("main", R"({"v":)" + deep + R"(,"cmd":"show_window",)" + ids + "}");
+    loop.run_until([&] { return page.answers().size() == 3; });
+    // The refusals are answered at once, the command from a worker: compare regardless of order.
+    std::multiset<std::pair<uint32_t, std::string>> settled;
+    for (const auto& answer : page.answers()) settled.insert({answer.id, answer.value.dump()});
+    const std::string refusal = R"("invalid message: nested deeper than 128 levels")";
+    EXPECT_EQ(settled, (std::multiset<std::pair<uint32_t, std::string>>{{5, "null"}, {6, refusal}, {6, refusal}}));
+    EXPECT_EQ(show_window_runs, 1);
+    // Without readable reply functions: one line on standard error.
+    ::testing::internal::CaptureStderr();
+    bridge.receive("main", deep);
+    bridge.receive("main", R"({"callback":[5],"error":6,"v":)" + deep + "}");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ignored a page message that is not a JSON object\n"
+              "ignored a page message: invalid message: nested deeper than 128 levels\n");
+}
+
 TEST_F(BridgeFixture, DropsOrRejectsMalformedMessages) {
     ::testing::internal::CaptureStderr();
     for (const char* raw : {"not json", "[1,2]", "42", "{\"cmd\":\"show_window\"}",
@@ -148,6 +223,11 @@ TEST_F(BridgeFixture, AnswersForADetachedPageAreDropped) {
     bridge.receive("main", R"({"cmd":"plugin:app|name","callback":1,"error":2})");
     loop.drain();
     EXPECT_TRUE(page.scripts.empty());
+}
+
+TEST(MessageNesting, LeavesRoomForTheDeepestValueTheStoreKeeps) {
+    // A call's arguments sit one level inside the message, as a value sits in the store's file.
+    static_assert(Bridge::kMaxMessageNesting >= kMaxFileNesting);
 }
 
 TEST(AnswerScript, EmbedsTheValueAsJson) {

@@ -34,7 +34,7 @@ function loadInto(request, store) {
  * The first record marked as default, or a 15-minute one outside the list when none is.
  * @param {import('./runtime-store.js').TimerOption[]} options
  */
-export function chooseFirstOption(options) {
+function chooseFirstOption(options) {
   return options.find((option) => option.isDefault === true) ?? { time: 15, isDefault: true };
 }
 

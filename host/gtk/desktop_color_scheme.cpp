@@ -1,0 +1,132 @@
+#include "host/gtk/desktop_color_scheme.h"
+
+#include <gtk/gtk.h>
+
+#include "host/color_scheme.h"
+#include "host/guard.h"
+
+namespace zelo::gtk {
+namespace {
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kSettings = "org.freedesktop.portal.Settings";
+constexpr const char* kNamespace = "org.freedesktop.appearance";
+constexpr const char* kKey = "color-scheme";
+// Read once at start, before the window is built, from a portal that runs already; one that is
+// slower than this is followed through its change signal only.
+constexpr int kReadTimeoutMs = 1000;
+constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
+
+// The value inside any number of variant wrappings (Read wraps it once more than ReadOne).
+std::optional<uint32_t> color_scheme_of(GVariant* value) {
+    GVariant* inner = g_variant_ref(value);
+    while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
+        GVariant* next = g_variant_get_variant(inner);
+        g_variant_unref(inner);
+        inner = next;
+    }
+    std::optional<uint32_t> scheme;
+    if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) scheme = g_variant_get_uint32(inner);
+    g_variant_unref(inner);
+    return scheme;
+}
+
+// The scheme in a (v) reply; the reply is consumed.
+std::optional<uint32_t> scheme_of_reply(GVariant* reply) {
+    GVariant* value = g_variant_get_child_value(reply, 0);
+    const auto scheme = color_scheme_of(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    return scheme;
+}
+
+}  // namespace
+
+DesktopColorScheme::DesktopColorScheme() {
+    gboolean own = FALSE;
+    g_object_get(gtk_settings_get_default(), kPreferDark, &own, nullptr);
+    gtk_own_choice_ = own;
+    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (connection_ == nullptr) return;
+    subscription_ = g_dbus_connection_signal_subscribe(connection_, kPortal, kSettings, "SettingChanged", kPortalPath,
+                                                       kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this,
+                                                       nullptr);
+    bool portal_running = true;
+    apply(read_now(portal_running));
+    // A portal that the bus starts on demand comes too late for the window's first colours, but
+    // not for the page: ask again without waiting, and let the bus start it.
+    if (!portal_running) {
+        cancellable_ = g_cancellable_new();
+        read_later("ReadOne");
+    }
+}
+
+DesktopColorScheme::~DesktopColorScheme() {
+    if (cancellable_ != nullptr) {
+        g_cancellable_cancel(cancellable_);
+        g_object_unref(cancellable_);
+    }
+    if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(connection_, subscription_);
+    if (connection_ != nullptr) g_object_unref(connection_);
+}
+
+std::optional<uint32_t> DesktopColorScheme::read_now(bool& portal_running) {
+    // ReadOne is the current call; portals before version 2 have only Read.
+    for (const char* method : {"ReadOne", "Read"}) {
+        GError* error = nullptr;
+        GVariant* reply =
+            g_dbus_connection_call_sync(connection_, kPortal, kPortalPath, kSettings, method,
+                                        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
+                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, kReadTimeoutMs, nullptr, &error);
+        if (reply != nullptr) return scheme_of_reply(reply);
+        const bool try_older = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
+        portal_running = !g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) &&
+                         !g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+        g_error_free(error);
+        if (!try_older) break;
+    }
+    return std::nullopt;
+}
+
+void DesktopColorScheme::read_later(const char* method) {
+    g_dbus_connection_call(connection_, kPortal, kPortalPath, kSettings, method,
+                           g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
+                           cancellable_, g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
+}
+
+void DesktopColorScheme::on_read_one(GObject* connection, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+    if (reply != nullptr) {
+        static_cast<DesktopColorScheme*>(data)->apply(scheme_of_reply(reply));
+        return;
+    }
+    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
+        static_cast<DesktopColorScheme*>(data)->read_later("Read");
+    g_error_free(error);  // when cancelled, `data` may be gone
+}
+
+void DesktopColorScheme::on_read(GObject* connection, GAsyncResult* result, gpointer data) {
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, nullptr);
+    if (reply != nullptr) static_cast<DesktopColorScheme*>(data)->apply(scheme_of_reply(reply));
+}
+
+void DesktopColorScheme::apply(std::optional<uint32_t> color_scheme) {
+    g_object_set(gtk_settings_get_default(), kPreferDark, gboolean(prefer_dark_theme(color_scheme, gtk_own_choice_)),
+                 nullptr);
+}
+
+void DesktopColorScheme::on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
+                                            GVariant* parameters, gpointer data) {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
+    run_guarded("colour preference", [&] {
+        const char* key = nullptr;
+        GVariant* value = nullptr;
+        g_variant_get(parameters, "(&s&sv)", nullptr, &key, &value);
+        if (g_strcmp0(key, kKey) == 0) static_cast<DesktopColorScheme*>(data)->apply(color_scheme_of(value));
+        g_variant_unref(value);
+    });
+}
+
+}  // namespace zelo::gtk

@@ -1,0 +1,80 @@
+#include "host/gtk/single_instance.h"
+
+#include <iostream>
+
+#include "host/guard.h"
+
+namespace zelo::gtk {
+namespace {
+
+constexpr const char* kBusName = "org.zelovay.ZeloVay";
+constexpr const char* kPath = "/org/zelovay/ZeloVay";
+constexpr const char* kInterface = "org.zelovay.ZeloVay";
+constexpr const char* kIntrospection = R"xml(
+<node>
+  <interface name="org.zelovay.ZeloVay">
+    <method name="ShowWindow"/>
+  </interface>
+</node>)xml";
+
+// Replies of org.freedesktop.DBus.RequestName.
+constexpr guint32 kPrimaryOwner = 1;
+constexpr guint32 kAlreadyOwner = 4;
+
+}  // namespace
+
+SingleInstance::~SingleInstance() {
+    if (registration_ != 0) g_dbus_connection_unregister_object(connection_, registration_);
+    if (connection_ != nullptr) g_object_unref(connection_);
+}
+
+bool SingleInstance::claim() {
+    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (connection_ == nullptr) return true;
+
+    // The object is there before the name, so a copy that sees the name can call it at once.
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    static const GDBusInterfaceVTable vtable = {on_method_call, nullptr, nullptr, {}};
+    registration_ =
+        g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
+
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", kBusName, guint32(G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE)), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (reply == nullptr) {
+        // A bus that will not say: run as if alone rather than not at all.
+        g_error_free(error);
+        return true;
+    }
+    guint32 result = 0;
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+    if (result == kPrimaryOwner || result == kAlreadyOwner) return true;
+
+    GVariant* shown = g_dbus_connection_call_sync(connection_, kBusName, kPath, kInterface, "ShowWindow", nullptr,
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (shown == nullptr) {
+        std::cerr << "Zelo Vay is already running, but did not answer: " << error->message << std::endl;
+        g_error_free(error);
+        return false;
+    }
+    g_variant_unref(shown);
+    return false;
+}
+
+void SingleInstance::on_method_call(GDBusConnection*, const char*, const char*, const char*, const char*,
+                                    GVariant*, GDBusMethodInvocation* invocation, gpointer data) {
+    auto* self = static_cast<SingleInstance*>(data);
+    const auto failure = run_guarded("show request", [&] {
+        if (self->show_) self->show_();
+    });
+    if (failure) {
+        g_dbus_method_invocation_return_error_literal(invocation, G_DBUS_ERROR, G_DBUS_ERROR_FAILED, failure->c_str());
+    } else {
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+}
+
+}  // namespace zelo::gtk
