@@ -15,6 +15,8 @@ KEPT = {"timer-opts": [{"isDefault": True, "time": 20}]}  # a setting the burst 
 
 
 def _temporaries(folder):
+    if not folder.exists():
+        return []
     return sorted(p.name for p in folder.iterdir() if re.fullmatch(r"\.settings\.dat\.tmp-\d+", p.name))
 
 
@@ -30,7 +32,7 @@ def kill_during_saves(start, config_home, trial, rng=random):
     folder = config_home / "Zelo-Vay"
     file = folder / ".settings.dat"
     left_before = json.loads(file.read_text()) if file.exists() else None
-    stale = _temporaries(folder) if folder.exists() else []
+    stale = _temporaries(folder)
 
     app = start()
     if left_before and "message" in left_before:

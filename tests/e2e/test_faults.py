@@ -14,10 +14,10 @@ import pytest
 
 from conftest import store_settings, wait_until
 from kill_trials import kill_during_saves
-from settings_helpers import BACKGROUND_POINT, choose_color_mode, open_settings, screen_pixel
 from tray_helpers import item_name, watchers  # noqa: F401
 
 QUESTION = "Zelo vay on task?"
+EDIT = {"path": ".settings.dat", "key": "color-mode", "value": "dark"}
 AS_ROOT = os.geteuid() == 0
 
 
@@ -128,22 +128,21 @@ def test_damaged_or_unusable_settings_start_with_defaults_and_are_replaced_only_
             app = start_app(home=home)
             wait_until(lambda: app.text(".center h1") == case.message, message=f"{case.name}: the question")
             wait_until(lambda: app.text(".timer .time"), message=f"{case.name}: the countdown")
-            time.sleep(0.5)
             assert snapshot(folder) == before, case.name  # starting reads, never replaces
             assert app.host_stderr() == "", case.name
 
-            open_settings(app)
-            choose_color_mode(app, "Dark Mode")
-            wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == "#121212", message=f"{case.name}: dark")
+            # An edit, as the settings page's setter makes it: set the key, then save.
+            assert app.call_host("plugin:store|set", EDIT) == {"ok": None}, case.name
+            saved = app.call_host("plugin:store|save", {"path": ".settings.dat"})
             if case.outcome == "kept aside":
-                wait_until(lambda: (folder / ".settings.dat").read_bytes() == b'{"color-mode":"dark"}',
-                           message=f"{case.name}: the edit saved")
+                assert saved == {"ok": None}, (case.name, saved)
+                assert (folder / ".settings.dat").read_bytes() == b'{"color-mode":"dark"}', case.name
                 assert (folder / ".settings.dat.damaged").read_bytes() == original, case.name
                 assert app.host_stderr().count("\n") == 1 and ".settings.dat.damaged" in app.host_stderr(), \
                     (case.name, app.host_stderr())
                 assert sorted(snapshot(folder)) == [".settings.dat", ".settings.dat.damaged"], case.name
             else:
-                time.sleep(1)
+                assert "error" in saved, (case.name, saved)  # the page is told; it shows nothing
                 assert snapshot(folder) == before, case.name
                 assert app.host_stderr() == "", case.name
             assert app.alive(), case.name
