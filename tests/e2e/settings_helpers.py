@@ -7,7 +7,9 @@ from conftest import wait_until
 
 
 def element_point(app, element):
-    """Screen point at the middle of `element` (a script expression), scrolled into view first."""
+    """Screen point at the middle of `element` (a script expression), scrolled into view first;
+    waits for the element, which the page may still be drawing."""
+    wait_until(lambda: app.eval(f"return !!({element})"), message=f"{element} in the page")
     x, y = app.eval(f"""
         const el = {element};
         el.scrollIntoView({{ block: 'nearest' }});
