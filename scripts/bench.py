@@ -68,18 +68,17 @@ def cold_start(desktop, runs=5):
     report("cold_start_to_main_page_median", round(statistics.median(times)), "ms")
 
 
-# The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp)
-# and one it leaves alone, each given its engine default here so that a run can switch them one
-# by one.
-ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0",
-                   "WEBKIT_WEB_RENDER_DEVICE_FILE": "", "GDK_GL": ""}
+# The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp),
+# each given its engine default here so that a run can switch them one by one, and one that it
+# leaves alone (naming the render device saves memory but stops the page from following the
+# desktop's dark preference).
+ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": ""}
 ENGINE_SWITCHES = [
     ("jit_off", {"JSC_useJIT": "false"}),
     ("dmabuf_off", {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}),
     ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null"}),
     ("gdk_gl_off", {"GDK_GL": "disable"}),
-    ("all_four", {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
-                  "WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null", "GDK_GL": "disable"}),
+    ("all_three_kept", {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable"}),
 ]
 
 
