@@ -23,9 +23,10 @@ bool GLibEventLoop::post(std::function<void()> work) {
             return G_SOURCE_REMOVE;
         },
         boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    const guint id = g_source_attach(source, context_);
+    // A GLib context takes every source: posting here cannot fail.
+    g_source_attach(source, context_);
     g_source_unref(source);
-    return id != 0;
+    return true;
 }
 
 }  // namespace zelo

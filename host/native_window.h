@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,10 @@ public:
     virtual void focus() = 0;
     // Starts the window manager's move loop from the pointer, if the primary button is still held.
     virtual void start_dragging() = 0;
+
+    // With `enabled`, gives the window a taskbar entry and makes the close command run
+    // `end_process`; without, the window has no taskbar entry and closing it only closes it.
+    virtual void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) = 0;
 };
 
 // Finds the host's windows by label.

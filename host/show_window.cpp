@@ -1,14 +1,8 @@
 #include "host/show_window.h"
 
-#include <cstdlib>
-#include <iostream>
+#include "host/fatal.h"
 
 namespace zelo {
-
-void fatal(const char* message, const std::string& description) {
-    std::cerr << message << ' ' << description << std::endl;
-    std::exit(EXIT_FAILURE);
-}
 
 void show_main_window(EventLoop& loop, WindowDirectory& windows) {
     const bool shown = loop.run_or_post([&windows] {

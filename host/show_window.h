@@ -9,7 +9,4 @@ namespace zelo {
 // once; from any other thread they are posted to the loop in that order.
 void show_main_window(EventLoop& loop, WindowDirectory& windows);
 
-// Ends the process with a fixed message and the error's description.
-[[noreturn]] void fatal(const char* message, const std::string& description);
-
 }  // namespace zelo

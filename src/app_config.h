@@ -1,42 +1,12 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
 #include "host/assets.h"
+#include "host/icon_pixels.h"
+#include "host/window_options.h"
 
 namespace zelo {
-
-// Raw RGBA pixels, rows from top to bottom.
-struct IconImage {
-    int width;
-    int height;
-    std::span<const uint8_t> rgba;
-};
-
-struct WindowOptions {
-    std::string_view label;
-    std::string_view page;
-    std::string_view title;
-    int width;
-    int height;
-    std::optional<int> x, y;
-    bool resizable, maximizable, minimizable, closable;
-    bool fullscreen;
-    bool focused;
-    bool transparent;
-    bool maximized;
-    bool visible;
-    bool decorations;
-    bool always_on_top;
-    bool content_protected;
-    bool skip_taskbar;
-    bool center;
-    bool file_drop;
-};
 
 struct SemanticVersion {
     int major, minor, patch;

@@ -12,8 +12,6 @@
 
 namespace zelo {
 
-class Bridge;
-
 // The persistent key-value stores of page script, reached as the service "store".
 //
 // A store is a map from text keys to JSON values, named by its store path and mirrored in the
@@ -45,9 +43,5 @@ private:
     std::map<std::string, Store> table_;  // store path -> store; the worker thread's alone
     TaskRunner worker_{1};                // last, so it is drained before the table goes
 };
-
-// The service as the program registers it: events go to the bridge's windows, files live in
-// the user's configuration folder under `app_identifier`.
-std::shared_ptr<StoreService> make_store_service(Bridge& bridge, std::string_view app_identifier);
 
 }  // namespace zelo

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "host/gtk/gobject_ptr.h"
 #include "host/guard.h"
 
 namespace zelo::gtk {
@@ -12,23 +13,22 @@ constexpr const char* kScheme = "zelo";
 
 void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets);
 
+void fail_request(WebKitURISchemeRequest* request, GIOErrorEnum code, const std::string& text) {
+    const GErrorHolder error(g_error_new_literal(G_IO_ERROR, code, text.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
 // A request that cannot be answered fails as a request; nothing unwinds into WebKit.
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
     const auto* assets = static_cast<const AssetTable*>(data);
     const auto failure = run_guarded("page request", [&] { answer_request(request, *assets); });
-    if (failure) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, failure->c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-    }
+    if (failure) fail_request(request, G_IO_ERROR_FAILED, *failure);
 }
 
 void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
     auto result = resolve_asset(webkit_uri_scheme_request_get_uri(request), assets, std::cerr);
     if (auto* failure = std::get_if<std::string>(&result)) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, failure->c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
+        fail_request(request, G_IO_ERROR_NOT_FOUND, *failure);
         return;
     }
     auto& asset = std::get<AssetResponse>(result);
@@ -36,20 +36,18 @@ void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
     auto* body = new std::string(std::move(asset.body));
     GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
                                                [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    const auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
 
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, 200, nullptr);
-    webkit_uri_scheme_response_set_content_type(response, asset.content_type.c_str());
+    const auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), asset.content_type.c_str());
     // fetch() sees the content type only through the headers.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", asset.content_type.c_str());
     for (const auto& [name, value] : asset.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace

@@ -47,64 +47,57 @@ DesktopColorScheme::DesktopColorScheme() {
     gboolean own = FALSE;
     g_object_get(gtk_settings_get_default(), kPreferDark, &own, nullptr);
     gtk_own_choice_ = own;
-    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (connection_ == nullptr) return;
-    subscription_ = g_dbus_connection_signal_subscribe(connection_, kPortal, kSettings, "SettingChanged", kPortalPath,
-                                                       kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this,
-                                                       nullptr);
+    connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (!connection_) return;
+    subscription_ =
+        g_dbus_connection_signal_subscribe(connection_.get(), kPortal, kSettings, "SettingChanged", kPortalPath,
+                                           kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this, nullptr);
     bool portal_running = true;
     apply(read_now(portal_running));
     // A portal that the bus starts on demand comes too late for the window's first colours, but
     // not for the page: ask again without waiting, and let the bus start it.
     if (!portal_running) {
-        cancellable_ = g_cancellable_new();
+        cancellable_ = adopt(g_cancellable_new());
         read_later("ReadOne");
     }
 }
 
 DesktopColorScheme::~DesktopColorScheme() {
-    if (cancellable_ != nullptr) {
-        g_cancellable_cancel(cancellable_);
-        g_object_unref(cancellable_);
-    }
-    if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(connection_, subscription_);
-    if (connection_ != nullptr) g_object_unref(connection_);
+    if (cancellable_) g_cancellable_cancel(cancellable_.get());
+    if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(connection_.get(), subscription_);
 }
 
 std::optional<uint32_t> DesktopColorScheme::read_now(bool& portal_running) {
     // ReadOne is the current call; portals before version 2 have only Read.
     for (const char* method : {"ReadOne", "Read"}) {
-        GError* error = nullptr;
+        GErrorHolder error;
         GVariant* reply =
-            g_dbus_connection_call_sync(connection_, kPortal, kPortalPath, kSettings, method,
+            g_dbus_connection_call_sync(connection_.get(), kPortal, kPortalPath, kSettings, method,
                                         g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
-                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, kReadTimeoutMs, nullptr, &error);
+                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, kReadTimeoutMs, nullptr, error.out());
         if (reply != nullptr) return scheme_of_reply(reply);
-        const bool try_older = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
-        portal_running = !g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) &&
-                         !g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
-        g_error_free(error);
-        if (!try_older) break;
+        portal_running = !error.matches(G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) &&
+                         !error.matches(G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+        if (!error.matches(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) break;
     }
     return std::nullopt;
 }
 
 void DesktopColorScheme::read_later(const char* method) {
-    g_dbus_connection_call(connection_, kPortal, kPortalPath, kSettings, method,
+    g_dbus_connection_call(connection_.get(), kPortal, kPortalPath, kSettings, method,
                            g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
-                           cancellable_, g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
+                           cancellable_.get(), g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
 }
 
 void DesktopColorScheme::on_read_one(GObject* connection, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+    GErrorHolder error;  // when cancelled, `data` may be gone
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, error.out());
     if (reply != nullptr) {
         static_cast<DesktopColorScheme*>(data)->apply(scheme_of_reply(reply));
         return;
     }
-    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
+    if (error.matches(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
         static_cast<DesktopColorScheme*>(data)->read_later("Read");
-    g_error_free(error);  // when cancelled, `data` may be gone
 }
 
 void DesktopColorScheme::on_read(GObject* connection, GAsyncResult* result, gpointer data) {

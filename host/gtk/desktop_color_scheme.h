@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/gtk/gobject_ptr.h"
+
 namespace zelo::gtk {
 
 // Follows the desktop's light or dark preference through the Settings portal on the session bus
@@ -26,9 +28,9 @@ private:
     static void on_read(GObject* connection, GAsyncResult* result, gpointer self);
     void apply(std::optional<uint32_t> color_scheme);
 
-    GDBusConnection* connection_ = nullptr;
+    GObjectPtr<GDBusConnection> connection_;
     guint subscription_ = 0;
-    GCancellable* cancellable_ = nullptr;
+    GObjectPtr<GCancellable> cancellable_;
     bool gtk_own_choice_ = false;
 };
 

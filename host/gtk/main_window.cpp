@@ -7,15 +7,15 @@
 #include "host/assets.h"
 #include "host/guard.h"
 #include "host/page_script.h"
-#include "host/show_window.h"
+#include "host/fatal.h"
 
 namespace zelo::gtk {
 namespace {
 
-GdkPixbuf* pixbuf_from(const IconImage& icon) {
+GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
     GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+    auto pixbuf = adopt(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
     g_bytes_unref(bytes);
     return pixbuf;
 }
@@ -75,22 +75,20 @@ void request_activation_from_window_manager(GtkWindow* window) {
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context,
                        Bridge& bridge, std::function<void()> on_destroyed)
     : label_(options.label), bridge_(bridge), on_destroyed_(std::move(on_destroyed)) {
-    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    g_object_ref_sink(window_);
-    gtk_window_set_title(window_, std::string(options.title).c_str());
-    gtk_window_set_default_size(window_, options.width, options.height);
-    gtk_window_set_resizable(window_, options.resizable);
-    gtk_window_set_decorated(window_, options.decorations);
-    gtk_window_set_deletable(window_, options.closable);
-    gtk_window_set_skip_taskbar_hint(window_, options.skip_taskbar);
-    gtk_window_set_skip_pager_hint(window_, options.skip_taskbar);
-    gtk_window_set_keep_above(window_, options.always_on_top);
-    gtk_window_set_focus_on_map(window_, options.focused);
-    GdkPixbuf* pixbuf = pixbuf_from(icon);
-    gtk_window_set_icon(window_, pixbuf);
-    g_object_unref(pixbuf);
+    window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+    gtk_window_set_title(window_.get(), std::string(options.title).c_str());
+    gtk_window_set_default_size(window_.get(), options.width, options.height);
+    gtk_window_set_resizable(window_.get(), options.resizable);
+    gtk_window_set_decorated(window_.get(), options.decorations);
+    gtk_window_set_deletable(window_.get(), options.closable);
+    gtk_window_set_skip_taskbar_hint(window_.get(), options.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window_.get(), options.skip_taskbar);
+    gtk_window_set_keep_above(window_.get(), options.always_on_top);
+    gtk_window_set_focus_on_map(window_.get(), options.focused);
+    gtk_window_set_icon(window_.get(), pixbuf_from(icon).get());
 
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    content_ = adopt(webkit_user_content_manager_new());
+    WebKitUserContentManager* content = content_.get();
     const std::string bridge_script = page_bridge_script(label_);
     WebKitUserScript* script =
         webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -98,30 +96,30 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     const std::string channel(kMessageChannel);
-    g_signal_connect(content, ("script-message-received::" + channel).c_str(), G_CALLBACK(on_script_message), this);
+    message_handler_ = SignalConnection(content, ("script-message-received::" + channel).c_str(),
+                                        G_CALLBACK(on_script_message), this);
     webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
     const std::string shown_channel(kPageShownChannel);
-    g_signal_connect(content, ("script-message-received::" + shown_channel).c_str(), G_CALLBACK(on_page_shown),
-                     this);
+    page_shown_handler_ = SignalConnection(content, ("script-message-received::" + shown_channel).c_str(),
+                                           G_CALLBACK(on_page_shown), this);
     webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
-    content_ = content;
 
-    WebKitSettings* settings = webkit_settings_new();
-    keep_timers_running_when_hidden(settings);
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    const auto settings = adopt(webkit_settings_new());
+    keep_timers_running_when_hidden(settings.get());
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         content, "settings", settings, nullptr));
-    g_object_unref(settings);
+                                         content, "settings", settings.get(), nullptr));
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    view_handler_ =
+        SignalConnection(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
 
-    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    delete_handler_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
+    destroy_handler_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
     bridge_.attach_page(label_, *this);
 
     // The page "index.html" is the origin's root; any other page is joined to it.
@@ -129,7 +127,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     page_uri_ = std::string(kAppOrigin) + "/" + (page == "index.html" ? "" : page);
     webkit_web_view_load_uri(view_, page_uri_.c_str());
 
-    gtk_widget_realize(GTK_WIDGET(window_));
+    gtk_widget_realize(GTK_WIDGET(window_.get()));
     run_setup_hook();
     gtk_widget_show(GTK_WIDGET(view_));
     // Mapped once the page shows something, or after the ceiling if it never says so.
@@ -145,12 +143,11 @@ void MainWindow::paint_background(const char* colour) {
     GdkRGBA rgba;
     gdk_rgba_parse(&rgba, colour);
     webkit_web_view_set_background_color(view_, &rgba);
-    GtkCssProvider* css = gtk_css_provider_new();
+    const auto css = adopt(gtk_css_provider_new());
     const std::string rule = std::string("window { background-color: ") + colour + "; }";
-    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
+    gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_.get())),
+                                   GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 void MainWindow::reveal() {
@@ -158,7 +155,7 @@ void MainWindow::reveal() {
     revealed_ = true;
     if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
     reveal_timeout_ = 0;
-    gtk_widget_show(GTK_WIDGET(window_));
+    gtk_widget_show(GTK_WIDGET(window_.get()));
     if (focus_when_revealed_) focus();
 }
 
@@ -175,16 +172,23 @@ gboolean MainWindow::on_reveal_timeout(gpointer data) {
 
 MainWindow::~MainWindow() {
     if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
-    if (content_) {
-        g_signal_handlers_disconnect_by_data(content_, this);
-        g_object_unref(content_);
-    }
-    if (window_) {
+    if (window_.get()) {
         bridge_.detach_page(label_);
-        g_signal_handlers_disconnect_by_data(window_, this);
-        gtk_widget_destroy(GTK_WIDGET(window_));
-        g_object_unref(window_);
+        forget_window();
     }
+}
+
+// Every handler that points at this object goes with the window, the page's messages included.
+void MainWindow::forget_window() {
+    message_handler_.disconnect();
+    page_shown_handler_.disconnect();
+    content_.reset();
+    view_handler_.disconnect();
+    delete_handler_.disconnect();
+    destroy_handler_.disconnect();
+    GObjectPtr<GtkWindow> window = std::move(window_);
+    view_ = nullptr;
+    gtk_widget_destroy(GTK_WIDGET(window.get()));
 }
 
 void MainWindow::run_setup_hook() {
@@ -201,15 +205,15 @@ void MainWindow::center() {
     const MonitorInfo info = monitor_info(monitor);
     const int scale = gdk_monitor_get_scale_factor(monitor);
     int width, height;
-    gtk_window_get_size(window_, &width, &height);
+    gtk_window_get_size(window_.get(), &width, &height);
     const Point at = centred_position(info.rect, width * scale, height * scale);
-    gtk_window_move(window_, at.x / scale, at.y / scale);
-    gtk_widget_queue_draw(GTK_WIDGET(window_));
+    gtk_window_move(window_.get(), at.x / scale, at.y / scale);
+    gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
 }
 
 void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
-    gtk_window_set_skip_taskbar_hint(window_, !enabled);
-    gtk_window_set_skip_pager_hint(window_, !enabled);
+    gtk_window_set_skip_taskbar_hint(window_.get(), !enabled);
+    gtk_window_set_skip_pager_hint(window_.get(), !enabled);
     end_process_on_close_ = enabled ? std::move(end_process) : nullptr;
 }
 
@@ -222,16 +226,10 @@ gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 void MainWindow::on_destroy(GtkWidget*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
     self->bridge_.detach_page(self->label_);
-    g_signal_handlers_disconnect_by_data(self->content_, self);
-    g_object_unref(self->content_);
-    self->content_ = nullptr;
     self->revealed_ = true;
     if (self->reveal_timeout_ != 0) g_source_remove(self->reveal_timeout_);
     self->reveal_timeout_ = 0;
-    g_signal_handlers_disconnect_by_data(self->window_, self);
-    g_object_unref(self->window_);
-    self->window_ = nullptr;
-    self->view_ = nullptr;
+    self->forget_window();  // destroying a window in its "destroy" handler does nothing more
     if (self->on_destroyed_) self->on_destroyed_();
 }
 
@@ -298,7 +296,7 @@ Point MainWindow::outer_position() {
 
 Size MainWindow::inner_size() {
     int width, height;
-    gtk_window_get_size(window_, &width, &height);
+    gtk_window_get_size(window_.get(), &width, &height);
     return {width * scale(), height * scale()};
 }
 
@@ -309,15 +307,15 @@ Size MainWindow::outer_size() {
 
 bool MainWindow::is_fullscreen() { return state() & GDK_WINDOW_STATE_FULLSCREEN; }
 bool MainWindow::is_minimized() { return state() & GDK_WINDOW_STATE_ICONIFIED; }
-bool MainWindow::is_maximized() { return gtk_window_is_maximized(window_); }
-bool MainWindow::is_focused() { return gtk_window_is_active(window_); }
-bool MainWindow::is_decorated() { return gtk_window_get_decorated(window_); }
-bool MainWindow::is_resizable() { return gtk_window_get_resizable(window_); }
-bool MainWindow::is_maximizable() { return gtk_window_get_resizable(window_); }
+bool MainWindow::is_maximized() { return gtk_window_is_maximized(window_.get()); }
+bool MainWindow::is_focused() { return gtk_window_is_active(window_.get()); }
+bool MainWindow::is_decorated() { return gtk_window_get_decorated(window_.get()); }
+bool MainWindow::is_resizable() { return gtk_window_get_resizable(window_.get()); }
+bool MainWindow::is_maximizable() { return gtk_window_get_resizable(window_.get()); }
 bool MainWindow::is_minimizable() { return true; }
-bool MainWindow::is_closable() { return gtk_window_get_deletable(window_); }
-bool MainWindow::is_visible() { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
-std::string MainWindow::title() { return gtk_window_get_title(window_) ? gtk_window_get_title(window_) : ""; }
+bool MainWindow::is_closable() { return gtk_window_get_deletable(window_.get()); }
+bool MainWindow::is_visible() { return gtk_widget_get_visible(GTK_WIDGET(window_.get())); }
+std::string MainWindow::title() { return gtk_window_get_title(window_.get()) ? gtk_window_get_title(window_.get()) : ""; }
 
 std::optional<MonitorInfo> MainWindow::current_monitor() {
     GdkWindow* gdk_window = native();
@@ -328,13 +326,13 @@ std::optional<MonitorInfo> MainWindow::current_monitor() {
 }
 
 std::optional<MonitorInfo> MainWindow::primary_monitor() {
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_)));
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_.get())));
     if (!monitor) return std::nullopt;
     return monitor_info(monitor);
 }
 
 std::vector<MonitorInfo> MainWindow::available_monitors() {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
     std::vector<MonitorInfo> monitors;
     for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
         monitors.push_back(monitor_info(gdk_display_get_monitor(display, i)));
@@ -347,12 +345,12 @@ std::optional<std::string> MainWindow::theme() {
     return prefer_dark ? "dark" : "light";
 }
 
-void MainWindow::request_user_attention(bool) { gtk_window_set_urgency_hint(window_, TRUE); }
-void MainWindow::set_resizable(bool resizable) { gtk_window_set_resizable(window_, resizable); }
-void MainWindow::maximize() { gtk_window_maximize(window_); }
-void MainWindow::unmaximize() { gtk_window_unmaximize(window_); }
-void MainWindow::minimize() { gtk_window_iconify(window_); }
-void MainWindow::unminimize() { gtk_window_deiconify(window_); }
+void MainWindow::request_user_attention(bool) { gtk_window_set_urgency_hint(window_.get(), TRUE); }
+void MainWindow::set_resizable(bool resizable) { gtk_window_set_resizable(window_.get(), resizable); }
+void MainWindow::maximize() { gtk_window_maximize(window_.get()); }
+void MainWindow::unmaximize() { gtk_window_unmaximize(window_.get()); }
+void MainWindow::minimize() { gtk_window_iconify(window_.get()); }
+void MainWindow::unminimize() { gtk_window_deiconify(window_.get()); }
 void MainWindow::show() {
     // A window still waiting for its page is mapped, and focused, as soon as the page shows.
     if (!revealed_) {
@@ -360,33 +358,30 @@ void MainWindow::show() {
         return;
     }
     // GTK maps a window again where it last placed it itself, not where the user dragged it.
-    if (hidden_at_) gtk_window_move(window_, hidden_at_->x, hidden_at_->y);
-    gtk_widget_show(GTK_WIDGET(window_));
-    if (!native()) fatal("Cannot show window.", "the window has no native window");
+    if (hidden_at_) gtk_window_move(window_.get(), hidden_at_->x, hidden_at_->y);
+    gtk_widget_show(GTK_WIDGET(window_.get()));
 }
 void MainWindow::hide() {
     revealed_ = true;  // a page that hides its window before it was mapped keeps it hidden
-    if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    if (gtk_widget_get_visible(GTK_WIDGET(window_.get()))) {
         Point at{};
-        gtk_window_get_position(window_, &at.x, &at.y);
+        gtk_window_get_position(window_.get(), &at.x, &at.y);
         hidden_at_ = at;
     }
-    gtk_widget_hide(GTK_WIDGET(window_));
+    gtk_widget_hide(GTK_WIDGET(window_.get()));
 }
-void MainWindow::close() { gtk_window_close(window_); }
-void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(window_, on_top); }
-void MainWindow::set_size(Size size) { gtk_window_resize(window_, size.width / scale(), size.height / scale()); }
+void MainWindow::close() { gtk_window_close(window_.get()); }
+void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(window_.get(), on_top); }
+void MainWindow::set_size(Size size) { gtk_window_resize(window_.get(), size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
     hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
-    gtk_window_move(window_, position.x / scale(), position.y / scale());
+    gtk_window_move(window_.get(), position.x / scale(), position.y / scale());
 }
 
 void MainWindow::focus() {
-    GdkWindow* gdk_window = native();
-    if (!gdk_window) fatal("Set focus failed.", "the window has no gdk_window window");
     // Presenting maps a hidden window, and only the host's own show may do that.
-    if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return;
-    gtk_window_present_with_time(window_, gdk_x11_get_server_time(gdk_window));
+    if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
+    gtk_window_present_with_time(window_.get(), gdk_x11_get_server_time(native()));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
         150,
@@ -400,7 +395,7 @@ void MainWindow::focus() {
             g_object_unref(window);
             return G_SOURCE_REMOVE;
         },
-        g_object_ref(window_));
+        g_object_ref(window_.get()));
 }
 
 void MainWindow::start_dragging() {
@@ -414,7 +409,7 @@ void MainWindow::start_dragging() {
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
-    gtk_window_begin_move_drag(window_, 1, x, y, gdk_x11_get_server_time(gdk_window));
+    gtk_window_begin_move_drag(window_.get(), 1, x, y, gdk_x11_get_server_time(gdk_window));
 }
 
 }  // namespace zelo::gtk

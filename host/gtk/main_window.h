@@ -6,8 +6,10 @@
 #include <string>
 
 #include "host/bridge.h"
+#include "host/gtk/gobject_ptr.h"
 #include "host/native_window.h"
-#include "src/app_config.h"
+#include "host/icon_pixels.h"
+#include "host/window_options.h"
 
 namespace zelo::gtk {
 
@@ -19,15 +21,12 @@ public:
                std::function<void()> on_destroyed);
     ~MainWindow() override;
 
-    GtkWindow* gtk_window() const { return window_; }
+    GtkWindow* gtk_window() const { return window_.get(); }
     WebKitWebView* web_view() const { return view_; }
     const std::string& label() const { return label_; }
 
     // Placement at start-up: checks for a native X11 window, then centres on the nearest monitor.
     void run_setup_hook();
-    // Gives the window a taskbar entry and makes the close command run `end_process`: used when
-    // no tray can show an icon, so the window stays reachable and the program can be ended.
-    void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process = {});
 
     // Page
     void run_script(const std::string& script) override;
@@ -67,6 +66,7 @@ public:
     void set_position(Point position) override;
     void focus() override;
     void start_dragging() override;
+    void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
 
 private:
     static void on_destroy(GtkWidget*, gpointer self);
@@ -80,8 +80,10 @@ private:
     void paint_background(const char* colour);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     void center();
-    GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_)); }
-    int scale() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+    // Disconnects every handler that points here and destroys the window.
+    void forget_window();
+    GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_.get())); }
+    int scale() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_.get())); }
     GdkWindowState state();
     GdkRectangle frame();  // the window with its frame, in logical pixels
 
@@ -89,9 +91,11 @@ private:
     std::string page_uri_;
     Bridge& bridge_;
     std::function<void()> on_destroyed_;
-    GtkWindow* window_ = nullptr;
-    WebKitWebView* view_ = nullptr;
-    WebKitUserContentManager* content_ = nullptr;  // owned; its handlers point at this window
+    GObjectPtr<GtkWindow> window_;
+    WebKitWebView* view_ = nullptr;  // the window's child
+    GObjectPtr<WebKitUserContentManager> content_;
+    SignalConnection message_handler_, page_shown_handler_;  // on content_
+    SignalConnection view_handler_, delete_handler_, destroy_handler_;
     bool revealed_ = false;
     bool focus_when_revealed_ = false;
     guint reveal_timeout_ = 0;

@@ -24,40 +24,35 @@ constexpr guint32 kAlreadyOwner = 4;
 }  // namespace
 
 SingleInstance::~SingleInstance() {
-    if (registration_ != 0) g_dbus_connection_unregister_object(connection_, registration_);
-    if (connection_ != nullptr) g_object_unref(connection_);
+    if (registration_ != 0) g_dbus_connection_unregister_object(connection_.get(), registration_);
 }
 
 bool SingleInstance::claim() {
-    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (connection_ == nullptr) return true;
+    connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (!connection_) return true;
 
     // The object is there before the name, so a copy that sees the name can call it at once.
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable = {on_method_call, nullptr, nullptr, {}};
-    registration_ =
-        g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
+    registration_ = g_dbus_connection_register_object(connection_.get(), kPath, node->interfaces[0], &vtable, this,
+                                                      nullptr, nullptr);
 
-    GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
-        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", kBusName, guint32(G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE)), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    if (reply == nullptr) {
-        // A bus that will not say: run as if alone rather than not at all.
-        g_error_free(error);
-        return true;
-    }
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    // A bus that will not say: run as if alone rather than not at all.
+    if (reply == nullptr) return true;
     guint32 result = 0;
     g_variant_get(reply, "(u)", &result);
     g_variant_unref(reply);
     if (result == kPrimaryOwner || result == kAlreadyOwner) return true;
 
-    GVariant* shown = g_dbus_connection_call_sync(connection_, kBusName, kPath, kInterface, "ShowWindow", nullptr,
-                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    GErrorHolder error;
+    GVariant* shown = g_dbus_connection_call_sync(connection_.get(), kBusName, kPath, kInterface, "ShowWindow",
+                                                  nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out());
     if (shown == nullptr) {
-        std::cerr << "Zelo Vay is already running, but did not answer: " << error->message << std::endl;
-        g_error_free(error);
+        std::cerr << "Zelo Vay is already running, but did not answer: " << error.message() << std::endl;
         return false;
     }
     g_variant_unref(shown);

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "host/gtk/gobject_ptr.h"
+
 namespace zelo::gtk {
 
 // One running copy per session: the first copy owns the name org.zelovay.ZeloVay on the session
@@ -26,7 +28,7 @@ private:
                                const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                gpointer self);
 
-    GDBusConnection* connection_ = nullptr;
+    GObjectPtr<GDBusConnection> connection_;
     guint registration_ = 0;
     std::function<void()> show_;
 };

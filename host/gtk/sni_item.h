@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/gtk/dbus_menu.h"
-#include "src/app_config.h"
+#include "host/icon_pixels.h"
 
 namespace zelo::gtk {
 

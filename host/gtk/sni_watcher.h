@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "host/gtk/gobject_ptr.h"
+
 namespace zelo::gtk {
 
 // Follows org.kde.StatusNotifierWatcher on the session bus: whether one runs and whether a host
@@ -37,12 +39,13 @@ private:
     static void on_item_registered(GObject* connection, GAsyncResult* result, gpointer self);
 
     void ask_host_registered();
+    void cancel_pending();
     void set_state(bool present, bool host_registered);
 
-    GDBusConnection* connection_;
+    GObjectPtr<GDBusConnection> connection_;
     std::string item_bus_name_;
     ChangeHandler on_change_;
-    GCancellable* pending_ = nullptr;  // calls to the watcher that is there now
+    GObjectPtr<GCancellable> pending_;  // calls to the watcher that is there now
     guint name_watch_ = 0;
     guint signal_subscription_ = 0;
     bool known_ = false;

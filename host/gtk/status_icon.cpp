@@ -10,18 +10,17 @@ namespace zelo::gtk {
 
 StatusIcon::StatusIcon(const IconImage& icon, TrayPopupMenu& menu, EventHandler on_event)
     : menu_(menu), on_event_(std::move(on_event)) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                 icon.height, icon.width * 4, nullptr, nullptr);
-    icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
-    g_object_unref(pixbuf);
-    g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_button), this);
-    g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_button), this);
+    const auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                       icon.height, icon.width * 4, nullptr, nullptr));
+    icon_ = adopt(gtk_status_icon_new_from_pixbuf(pixbuf.get()));
+    press_ = SignalConnection(icon_.get(), "button-press-event", G_CALLBACK(on_button), this);
+    release_ = SignalConnection(icon_.get(), "button-release-event", G_CALLBACK(on_button), this);
 }
 
 StatusIcon::~StatusIcon() {
-    g_signal_handlers_disconnect_by_data(icon_, this);
-    gtk_status_icon_set_visible(icon_, FALSE);
-    g_object_unref(icon_);
+    press_.disconnect();
+    release_.disconnect();
+    gtk_status_icon_set_visible(icon_.get(), FALSE);
 }
 
 gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
@@ -44,7 +43,7 @@ gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer d
 
 bool StatusIcon::pointer_over_icon(const GdkEventButton* event) const {
     GdkRectangle area{};
-    if (!gtk_status_icon_get_geometry(icon_, nullptr, &area, nullptr)) return false;
+    if (!gtk_status_icon_get_geometry(icon_.get(), nullptr, &area, nullptr)) return false;
     return event->x_root >= area.x && event->x_root < area.x + area.width && event->y_root >= area.y &&
            event->y_root < area.y + area.height;
 }

@@ -4,8 +4,9 @@
 #include <functional>
 
 #include "host/tray.h"
+#include "host/gtk/gobject_ptr.h"
 #include "host/gtk/tray_popup_menu.h"
-#include "src/app_config.h"
+#include "host/icon_pixels.h"
 
 namespace zelo::gtk {
 
@@ -29,7 +30,8 @@ private:
 
     TrayPopupMenu& menu_;
     EventHandler on_event_;
-    GtkStatusIcon* icon_;
+    GObjectPtr<GtkStatusIcon> icon_;
+    SignalConnection press_, release_;
 };
 
 }  // namespace zelo::gtk

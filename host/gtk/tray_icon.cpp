@@ -24,16 +24,13 @@ TrayIcon::~TrayIcon() {
     sni_watcher_.reset();
     sni_item_.reset();
     xembed_watch_.reset();
-    if (connection_ != nullptr) g_object_unref(connection_);
 }
 
 void TrayIcon::start() {
     xembed_watch_ = std::make_unique<XEmbedTrayWatch>([this] { on_presence_changed(); });
 
-    GError* error = nullptr;
-    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (connection_ == nullptr) {
-        g_error_free(error);
+    connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (!connection_) {
         bus_answered_ = true;
         on_presence_changed();
         return;
@@ -46,20 +43,19 @@ void TrayIcon::start() {
             .menu_pick = [this](const std::string& id) { post({TrayEventKind::MenuPick, id}); },
         });
     const bool exported = sni_item_->export_on(
-        connection_,
+        connection_.get(),
         [this](bool owned) {
             bus_answered_ = true;
             if (owned && !sni_watcher_) {
-                sni_watcher_ = std::make_unique<SniWatcher>(connection_, sni_item_->bus_name(),
+                sni_watcher_ = std::make_unique<SniWatcher>(connection_.get(), sni_item_->bus_name(),
                                                             [this] { on_presence_changed(); });
             } else if (!owned) {
                 sni_watcher_.reset();  // without its name the item cannot be registered
             }
             on_presence_changed();
         },
-        &error);
+        nullptr);
     if (!exported) {
-        g_error_free(error);
         sni_item_.reset();
         bus_answered_ = true;
         on_presence_changed();
@@ -67,7 +63,7 @@ void TrayIcon::start() {
 }
 
 void TrayIcon::flush() {
-    if (connection_ != nullptr) g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+    if (connection_) g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
 }
 
 // Events reach the handler from the main loop, after the D-Bus reply or the menu's own handling

@@ -10,8 +10,10 @@
 
 #include "host/tray.h"
 #include "host/tray_backend.h"
+#include "host/gtk/gobject_ptr.h"
 #include "host/gtk/tray_popup_menu.h"
-#include "src/app_config.h"
+#include "host/icon_pixels.h"
+#include "host/native_tray.h"
 
 namespace zelo::gtk {
 
@@ -23,7 +25,7 @@ class XEmbedTrayWatch;
 // The program's icon in the notification area, with its menu. It shows as a StatusNotifierItem
 // when a watcher with a registered host runs on the session bus, else in an XEmbed system tray,
 // and moves between the two as they come and go, never showing in both at once.
-class TrayIcon {
+class TrayIcon final : public NativeTray {
 public:
     using EventHandler = std::function<void(const TrayEvent&)>;
     // Told whether the icon can be seen at all, first once the choice is made, then on changes.
@@ -31,15 +33,14 @@ public:
 
     // `id` names the item to StatusNotifierItem hosts; `icon` must outlive this object.
     TrayIcon(std::string_view id, const IconImage& icon, EventHandler on_event, AvailabilityHandler on_availability);
-    ~TrayIcon();
+    ~TrayIcon() override;
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     // Call once GTK is initialised.
-    void start();
-
+    void start() override;
     // Sends what is queued for the session bus, such as the reply to the menu pick that quits.
-    void flush();
+    void flush() override;
 
 private:
     void post(TrayEvent event);
@@ -52,7 +53,7 @@ private:
     AvailabilityHandler on_availability_;
     TrayPopupMenu menu_;
 
-    GDBusConnection* connection_ = nullptr;
+    GObjectPtr<GDBusConnection> connection_;
     std::unique_ptr<XEmbedTrayWatch> xembed_watch_;
     std::unique_ptr<SniItem> sni_item_;
     std::unique_ptr<SniWatcher> sni_watcher_;

@@ -9,8 +9,8 @@ namespace {
 constexpr const char* kItemIdKey = "zelo-tray-item-id";
 }
 
-TrayPopupMenu::TrayPopupMenu(PickHandler on_pick) : on_pick_(std::move(on_pick)), menu_(gtk_menu_new()) {
-    g_object_ref_sink(menu_);
+TrayPopupMenu::TrayPopupMenu(PickHandler on_pick)
+    : on_pick_(std::move(on_pick)), menu_(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))) {
     for (const TrayMenuItem& entry : tray_menu()) {
         GtkWidget* item;
         if (entry.separator) {
@@ -26,14 +26,13 @@ TrayPopupMenu::TrayPopupMenu(PickHandler on_pick) : on_pick_(std::move(on_pick))
             g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(entry.id.c_str()), g_free);
             g_signal_connect(item, "activate", G_CALLBACK(on_item_activate), this);
         }
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), item);
     }
-    gtk_widget_show_all(menu_);
+    gtk_widget_show_all(menu_.get());
 }
 
 TrayPopupMenu::~TrayPopupMenu() {
-    gtk_widget_destroy(menu_);
-    g_object_unref(menu_);
+    gtk_widget_destroy(menu_.get());
 }
 
 void TrayPopupMenu::popup_at_pointer(const GdkEvent* trigger) {
@@ -60,8 +59,8 @@ void TrayPopupMenu::popup_at_pointer(const GdkEvent* trigger) {
         trigger = stand_in;
     }
     const GdkRectangle at_pointer{x, y, 1, 1};
-    gtk_menu_set_screen(GTK_MENU(menu_), screen);
-    gtk_menu_popup_at_rect(GTK_MENU(menu_), root, &at_pointer, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_SOUTH_WEST,
+    gtk_menu_set_screen(GTK_MENU(menu_.get()), screen);
+    gtk_menu_popup_at_rect(GTK_MENU(menu_.get()), root, &at_pointer, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_SOUTH_WEST,
                            trigger);
     if (stand_in != nullptr) gdk_event_free(stand_in);
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "host/gtk/gobject_ptr.h"
+
 namespace zelo::gtk {
 
 // The tray menu as a GtkMenu. It opens with its bottom-left corner at the pointer, like a menu
@@ -25,7 +27,7 @@ private:
     static void on_item_activate(GtkMenuItem* item, gpointer self);
 
     PickHandler on_pick_;
-    GtkWidget* menu_;
+    GObjectPtr<GtkWidget> menu_;
 };
 
 }  // namespace zelo::gtk

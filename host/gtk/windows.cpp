@@ -4,13 +4,10 @@
 
 namespace zelo::gtk {
 
-Windows::Windows(const AppConfig& config, Bridge& bridge)
-    : config_(config), bridge_(bridge), context_(create_app_web_context(config.assets)) {}
+Windows::Windows(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge)
+    : main_options_(main), icon_(icon), bridge_(bridge), context_(adopt(create_app_web_context(assets))) {}
 
-Windows::~Windows() {
-    main_.reset();
-    g_object_unref(context_);
-}
+Windows::~Windows() { main_.reset(); }  // the window before the context it uses
 
 NativeWindow* Windows::find(const std::string& label) {
     if (main_ && main_->gtk_window() && main_->label() == label) return main_.get();
@@ -20,8 +17,7 @@ NativeWindow* Windows::find(const std::string& label) {
 NativeWindow& Windows::main_window() {
     if (!main_ || !main_->gtk_window()) {
         main_.reset();
-        main_ = std::make_unique<MainWindow>(config_.windows.front(), config_.window_icon, context_, bridge_,
-                                             nullptr);
+        main_ = std::make_unique<MainWindow>(main_options_, icon_, context_.get(), bridge_, nullptr);
         if (created_hook_) created_hook_(*main_);
     }
     return *main_;

@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "host/bridge.h"
+#include "host/gtk/gobject_ptr.h"
 #include "host/gtk/main_window.h"
 #include "host/native_window.h"
-#include "src/app_config.h"
+#include "host/assets.h"
+#include "host/icon_pixels.h"
+#include "host/window_options.h"
 
 namespace zelo::gtk {
 
@@ -15,21 +18,23 @@ namespace zelo::gtk {
 // has destroyed it, so that the reminder keeps working.
 class Windows final : public WindowDirectory {
 public:
-    Windows(const AppConfig& config, Bridge& bridge);
+    // `main`, `icon` and the assets' data must outlive this object.
+    Windows(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge);
     ~Windows() override;
 
     NativeWindow* find(const std::string& label) override;
     NativeWindow& main_window() override;
     MainWindow& main() { return static_cast<MainWindow&>(main_window()); }
     // The main window if it exists now; never makes one.
-    MainWindow* existing_main() { return static_cast<MainWindow*>(find(std::string(config_.windows.front().label))); }
+    MainWindow* existing_main() { return static_cast<MainWindow*>(find(std::string(main_options_.label))); }
     // Runs for every main window made, the first included.
     void on_main_window_created(std::function<void(MainWindow&)> hook) { created_hook_ = std::move(hook); }
 
 private:
-    const AppConfig& config_;
+    const WindowOptions& main_options_;
+    const IconImage& icon_;
     Bridge& bridge_;
-    WebKitWebContext* context_;
+    GObjectPtr<WebKitWebContext> context_;
     std::unique_ptr<MainWindow> main_;
     std::function<void(MainWindow&)> created_hook_;
 };

@@ -22,17 +22,13 @@ XEmbedTrayWatch::XEmbedTrayWatch(ChangeHandler on_change) : on_change_(std::move
     selection_ = gdk_atom_intern(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str(), FALSE);
     // A clipboard for the selection makes GDK ask the X server (XFixes) for its owner changes,
     // including the owner's window going away when the tray dies.
-    clipboard_ = gtk_clipboard_get_for_display(display, selection_);
-    g_signal_connect(clipboard_, "owner-change", G_CALLBACK(on_owner_change), this);
-}
-
-XEmbedTrayWatch::~XEmbedTrayWatch() {
-    if (clipboard_ != nullptr) g_signal_handlers_disconnect_by_data(clipboard_, this);
+    owner_change_ = SignalConnection(gtk_clipboard_get_for_display(display, selection_), "owner-change",
+                                     G_CALLBACK(on_owner_change), this);
 }
 
 bool XEmbedTrayWatch::present() const {
     GdkDisplay* display = x11_display();
-    if (display == nullptr || clipboard_ == nullptr) return false;
+    if (display == nullptr || selection_ == GDK_NONE) return false;
     // GDK only reports owners that are its own windows, so ask the X server directly.
     return XGetSelectionOwner(GDK_DISPLAY_XDISPLAY(display), gdk_x11_atom_to_xatom_for_display(display, selection_)) !=
            None;

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "host/gtk/gobject_ptr.h"
+
 namespace zelo::gtk {
 
 // Follows whether the screen has an XEmbed system tray, that is whether anyone owns the
@@ -12,7 +14,6 @@ public:
     using ChangeHandler = std::function<void()>;
 
     explicit XEmbedTrayWatch(ChangeHandler on_change);
-    ~XEmbedTrayWatch();
     XEmbedTrayWatch(const XEmbedTrayWatch&) = delete;
     XEmbedTrayWatch& operator=(const XEmbedTrayWatch&) = delete;
 
@@ -23,7 +24,7 @@ private:
 
     ChangeHandler on_change_;
     GdkAtom selection_ = GDK_NONE;
-    GtkClipboard* clipboard_ = nullptr;  // owned by GTK
+    SignalConnection owner_change_;  // on the selection's clipboard
 };
 
 }  // namespace zelo::gtk

@@ -60,7 +60,7 @@ private:
     uint32_t next_id_ = 0;
 };
 
-TEST_F(BridgeFixture, RoutesCallsAndAnswersWithTheSpecifiedTexts) {
+TEST_F(BridgeFixture, AnswersEachCallWithItsHandlersResultOrTheErrorText) {
     struct Case {
         std::string cmd;
         Json args;

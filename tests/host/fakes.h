@@ -131,6 +131,11 @@ public:
     void set_position(Point) override { calls.push_back("position"); }
     void focus() override { calls.push_back("focus"); }
     void start_dragging() override { calls.push_back("drag"); }
+    void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override {
+        calls.push_back(enabled ? "taskbar" : "no taskbar");
+        on_close = std::move(end_process);
+    }
+    std::function<void()> on_close;  // what the close command runs besides closing
 };
 
 // The one main window, found by its label.

@@ -1,7 +1,6 @@
-#include <glib.h>
+#include "src/app_store.h"
 
-#include "host/bridge.h"
-#include "store/store_service.h"
+#include <glib.h>
 
 namespace zelo {
 
