@@ -6,32 +6,12 @@
 
 #include "host/args.h"
 #include "host/guard.h"
+#include "host/json_nesting.h"
 
 namespace zelo {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
-
-// The deepest bracket nesting of a JSON text, counting only brackets outside strings, stopping
-// once `limit` is passed. Read without recursion, so any depth is safe to measure.
-int nesting_depth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // Only the scalar members of the top-level object, for a message too deep to read whole: enough
 // to find the page's reply functions. The library's parser does not recurse.
@@ -111,7 +91,7 @@ std::optional<std::string> Bridge::emit(const std::string& event, const OrderedJ
 }
 
 void Bridge::receive(const std::string& label, std::string_view text) {
-    const bool too_deep = nesting_depth(text, kMaxMessageNesting) > kMaxMessageNesting;
+    const bool too_deep = first_bracket_deeper_than(text, kMaxMessageNesting).has_value();
     Json message = too_deep ? top_level_scalars(text) : Json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
         std::cerr << "ignored a page message that is not a JSON object" << std::endl;

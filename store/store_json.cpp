@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "host/json_nesting.h"
 #include "store/store_error.h"
 
 namespace zelo {
@@ -40,27 +41,6 @@ std::string reader_description(const std::string& what) {
     return description;
 }
 
-// The offset of the first bracket that opens one level too many, if any. Brackets inside
-// strings do not count.
-std::optional<size_t> too_deep_at(std::string_view text) {
-    int depth = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxFileNesting) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::nullopt;
-}
-
 size_t first_non_space(std::string_view text) {
     const size_t at = text.find_first_not_of(" \t\n\r");
     return at == std::string_view::npos ? text.size() : at;
@@ -95,7 +75,7 @@ std::string shortest_exponents(const std::string& text) {
 Json parse_store_text(std::string_view text) {
     // The library would skip a byte-order mark; a store file has none, so it is a fault.
     if (text.starts_with("\xEF\xBB\xBF")) refuse(text, 0, "expected value, found a byte-order mark");
-    if (auto at = too_deep_at(text)) refuse(text, *at, "recursion limit exceeded");
+    if (auto at = first_bracket_deeper_than(text, kMaxFileNesting)) refuse(text, *at, "recursion limit exceeded");
 
     Json parsed;
     try {
