@@ -29,18 +29,13 @@ def seconds_left(app):
     return int(minutes) * 60 + int(seconds)
 
 
-def answer_with_a_key(app, key="y", presses=2):
-    """Presses a key once the window has been in front long enough for keys to count; again if the
-    window is still there (see the test of the first key after the window came back)."""
+def answer_with_a_key(app, key="y"):
+    """Presses a key once the window has been in front long enough for keys to count: one press
+    hides the window."""
     wait_until(lambda: app.in_front() and app.eval("return document.hasFocus()"), message="the window in front")
     time.sleep(QUIET_AFTER_WAKE + 0.2)
-    for press in range(presses):
-        keys(app, key)
-        try:
-            return wait_until(lambda: not app.is_viewable(), timeout=1.5, message=f"{key} to hide the window")
-        except AssertionError:
-            if press == presses - 1:
-                raise
+    keys(app, key)
+    wait_until(lambda: not app.is_viewable(), timeout=3, message=f"{key} to hide the window")
 
 
 def open_picker(app, field):
@@ -138,12 +133,11 @@ def test_hiding_the_question_with_a_key_and_with_the_cross(app):
     assert not app.settings_file().exists()
 
 
-@pytest.mark.xfail(strict=True, reason="the first key press after the window came back reaches the page only "
-                                        "as a key release, so a second press is needed")
 def test_one_key_hides_the_window_after_it_came_back(app):
-    answer_with_a_key(app, presses=1)
-    app.call_host("show_window")  # as the countdown does when it runs out
-    answer_with_a_key(app, presses=1)
+    for _ in range(3):
+        answer_with_a_key(app)
+        app.call_host("show_window")  # as the countdown does when it runs out
+    answer_with_a_key(app)
 
 
 def test_the_hidden_window_comes_back_by_itself_when_the_countdown_runs_out(start_app, config_home):

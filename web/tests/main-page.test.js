@@ -27,7 +27,10 @@ describe('MainPage', () => {
   const options = () => [...view.container.querySelectorAll('.opt')];
   const marked = () => options().filter((e) => e.classList.contains('selected-opt')).map((e) => e.textContent);
   const hides = () => host.count('plugin:window|hide');
-  const key = (k) => window.dispatchEvent(new KeyboardEvent('keydown', { key: k }));
+  const key = (k) => {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: k }));
+    vi.advanceTimersByTime(0);
+  };
 
   it('shows the settings link, the message as plain text in a drag region, and the stopwatch alone', () => {
     const link = $('a');
