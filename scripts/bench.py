@@ -352,11 +352,11 @@ def hidden_timers(desktop, minutes=6):
 
 
 def program_pss_kib(app):
-    return sum(pss_kib(p) for p in process_tree(app.pid))
+    return sum(footprint.smaps_rollup(p).get("Pss", 0) for p in footprint.process_tree(app.pid)) // 1024
 
 
 def program_cpu_ticks(app):
-    return sum(cpu_ticks(p) for p in process_tree(app.pid))
+    return sum(cpu_ticks(p) for p in footprint.process_tree(app.pid))
 
 
 def first_tick(app, minutes):
