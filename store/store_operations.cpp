@@ -36,7 +36,26 @@ Json listing(const Json& entries, const std::string& operation) {
     return list;
 }
 
+// A file that could not be read when the store opened may be readable now (its permissions
+// fixed). Only a file that still cannot be read stops the save; a file now missing or damaged
+// is saved over as at any other time.
+void read_again(const StoreCall& call, Store& store, const StoreFiles& files) {
+    try {
+        store.entries = merge_late_read(files.load(call.path, store.file), store.entries, store.removed);
+        store.removed = {};
+    } catch (const StoreError&) {
+        if (store.file.unreadable) throw;
+    }
+}
+
 }  // namespace
+
+Json merge_late_read(Json from_file, const Json& held, const SessionRemovals& removed) {
+    if (removed.cleared) return held;
+    for (const auto& key : removed.keys) from_file.erase(key);
+    from_file.update(held);
+    return from_file;
+}
 
 nlohmann::ordered_json change_payload(const std::string& path, const std::string& key, const Json& value) {
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
@@ -75,11 +94,15 @@ Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& fil
     if (op == "get") return entries.contains(call.key) ? entries.at(call.key) : Json(nullptr);
     if (op == "has") return entries.contains(call.key);
     if (op == "delete") {
+        store.removed.keys.insert(call.key);
         if (entries.erase(call.key) == 0) return false;
         send_change(send, call.path, call.key, nullptr);
         return true;
     }
-    if (op == "clear" || op == "reset") return remove_all(call, entries, send);
+    if (op == "clear" || op == "reset") {
+        store.removed.cleared = true;
+        return remove_all(call, entries, send);
+    }
     if (op == "keys" || op == "values" || op == "entries") return listing(entries, op);
     if (op == "length") return entries.size();
     if (op == "load") {
@@ -87,6 +110,7 @@ Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& fil
         return nullptr;
     }
     if (op == "save") {
+        if (store.file.unreadable) read_again(call, store, files);
         files.save(call.path, entries, store.file);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "host/json.h"
@@ -33,14 +34,27 @@ bool is_store_operation(const std::string& operation);
 // and for a value nested too deeply to be read back from the file.
 StoreCall read_store_call(const std::string& operation, const Json& args);
 
-// One open store: its entries (a JSON object) and what it found in its file.
+// What this session removed from a store. Its entries hold everything it set, so together they
+// say which keys a file read late (it could not be read when the store opened) may still fill.
+struct SessionRemovals {
+    std::set<std::string> keys;  // deleted, whether or not they were held at the time
+    bool cleared = false;        // `clear` or `reset`: nothing of the file is wanted
+};
+
+// One open store: its entries (a JSON object), what it found in its file and what was removed.
 struct Store {
     Json entries = Json::object();
     FileState file;
+    SessionRemovals removed;
 };
 
+// The entries of a store whose file, unreadable when it opened, has now been read: the file's
+// entries without those this session removed, under the ones it set (`held`).
+Json merge_late_read(Json from_file, const Json& held, const SessionRemovals& removed);
+
 // Carries out `call` on `store` and answers its result. Throws a StoreError on failure; what was
-// changed in memory before the failure stays changed.
+// changed in memory before the failure stays changed. A `save` while the file is unreadable
+// first tries to read it again, and takes in what it holds (merge_late_read) when it can.
 Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& files, const EventSender& send);
 
 }  // namespace zelo

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <future>
 
 #include "tests/store/store_harness.h"
@@ -51,6 +52,72 @@ TEST(UnreadableFile, IsNeverReplacedByAStoreThatCouldNotReadIt) {
     EXPECT_TRUE(store.call("load", store_args(kSettings)).ok);
     EXPECT_TRUE(store.call("save", store_args(kSettings)).ok);
     EXPECT_EQ(read_text(file), R"({"kept":1,"message":"new"})");
+}
+
+// A file that could not be read when the store opened and can be read at a later save (its
+// permissions fixed) is read then: its entries stay wherever this session changed nothing.
+TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> fix;  // what becomes of the file before the second save
+        std::optional<std::string> saved;         // the file after that save; nullopt: refused again
+    };
+    const auto replace_with = [](std::string text) {
+        return [text](const fs::path& file) {
+            fs::remove(file);
+            write_text(file, text);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"readable again", replace_with(R"({"color-mode":"dark","kept":[1],"message":"old","timer-opts":[]})"),
+         R"({"kept":[1],"message":"new","timer-opts":[{"isDefault":true,"time":5}]})"},
+        {"still unreadable", [](const fs::path&) {}, std::nullopt},
+        {"removed", [](const fs::path& file) { fs::remove(file); },
+         R"({"message":"new","timer-opts":[{"isDefault":true,"time":5}]})"},
+        {"damaged", replace_with(R"({"kept":)"), R"({"message":"new","timer-opts":[{"isDefault":true,"time":5}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHarness store;
+        const fs::path file = store.file(kSettings);
+        fs::create_directories(file.parent_path());
+        fs::create_symlink(kSettings, file);  // a link to itself: every read fails
+
+        store.call("set", store_args(kSettings, "message", "new"));
+        store.call("delete", store_args(kSettings, "color-mode"));
+        store.call("set", store_args(kSettings, "timer-opts", Json::parse(R"([{"isDefault":true,"time":5}])")));
+        EXPECT_EQ(store.call("save", store_args(kSettings)).value, Json("Too many levels of symbolic links (os error 40)"));
+
+        c.fix(file);
+        const Answer save = store.call("save", store_args(kSettings));
+        EXPECT_EQ(save.ok, c.saved.has_value()) << save.value;
+        if (c.saved) {
+            EXPECT_EQ(read_text(file), *c.saved);
+        } else {
+            EXPECT_EQ(save.value, Json("Too many levels of symbolic links (os error 40)"));
+            EXPECT_TRUE(fs::is_symlink(file));
+        }
+    }
+}
+
+// What a late read keeps of the file: every key the session neither set nor removed; after a
+// `clear`, nothing.
+TEST(UnreadableFile, LateReadMergeTable) {
+    const Json file = Json::parse(R"({"a":1,"b":2,"c":3})");
+    struct Case {
+        std::string name;
+        Json held;
+        SessionRemovals removed;
+        Json merged;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", Json::object(), {}, file},
+        {"set wins over the file", {{"b", "set"}, {"d", 4}}, {}, Json::parse(R"({"a":1,"b":"set","c":3,"d":4})")},
+        {"removed stays removed", Json::object(), {{"c", "never-held"}, false}, Json::parse(R"({"a":1,"b":2})")},
+        {"removed then set again", {{"c", "again"}}, {{"c"}, false}, Json::parse(R"({"a":1,"b":2,"c":"again"})")},
+        {"cleared", {{"d", 4}}, {{}, true}, Json::parse(R"({"d":4})")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(merge_late_read(file, c.held, c.removed), c.merged) << c.name;
 }
 
 // The same for a file of mode 000, as a user who may not read it. Root reads any file, so the
