@@ -7,6 +7,7 @@
 #include "host/bridge.h"
 #include "host/builtin_services.h"
 #include "host/glib_event_loop.h"
+#include "host/gtk/background_portal.h"
 #include "host/gtk/platform.h"
 #include "host/gtk/tray_icon.h"
 #include "host/gtk/windows.h"
@@ -15,6 +16,7 @@
 #include "host/taskbar_fallback.h"
 #include "host/tray.h"
 #include "host/window_ops.h"
+#include "src/app_autostart.h"
 #include "src/app_config.h"
 #include "src/app_store.h"
 #ifdef ZELO_PAGE_PROBE
@@ -57,6 +59,9 @@ int main() {
     // No store is opened here: a store's file is read at the first operation that names it.
     const auto store = make_store_service(bridge, config.identifier);
     bridge.register_service("store", store);
+
+    gtk::BackgroundPortal background_portal("Start " + std::string(config.product_name) + " when you log in");
+    bridge.register_service("autostart", make_autostart_service(background_portal, tasks, config.product_name));
 
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<NativeTray> tray;

@@ -58,3 +58,10 @@ export const setMessage = (message) => setAndSave('message', message);
 export const getTimerOptions = () => settingsStore.get('timer-opts');
 /** @param {{ isDefault: boolean, time: number }[]} options */
 export const setTimerOptions = (options) => setAndSave('timer-opts', options);
+
+// What the start-at-login switch last put in effect. Only the desktop's Background portal makes
+// it needed: the portal tells nobody later what it was asked.
+/** @returns {Promise<boolean | null>} */
+export const getStartAtLogin = () => settingsStore.get('start-at-login');
+/** @param {boolean} enabled */
+export const setStartAtLogin = (enabled) => setAndSave('start-at-login', enabled);

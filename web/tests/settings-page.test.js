@@ -4,6 +4,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import SettingsPage from '../lib/settings/SettingsPage.svelte';
 import { colorMode, customBackgroundColor, customFontColor, message } from '../lib/runtime-store.js';
+import { saveAnswers } from './settings-view.js';
 import { resetViewState } from './view-state.js';
 
 // jsdom has no canvas; the colour picker's panel asks for one when it is created.
@@ -11,6 +12,7 @@ HTMLCanvasElement.prototype.getContext = () => null;
 
 const saves = vi.hoisted(() => []);
 vi.mock('$lib/persistent-store.js', async () => (await import('./settings-view.js')).recordingStore(saves));
+vi.mock('$lib/autostart.js', () => ({ autostartInEffect: () => Promise.resolve(false), requestAutostart: vi.fn() }));
 
 const selector = (c) => c.querySelector('.selector');
 const menu = (c) => c.querySelector('.selectorMenu');
@@ -20,6 +22,7 @@ const colorFields = (c) => [...c.querySelectorAll('.custom-colors .colorInput')]
 beforeEach(() => {
   resetViewState();
   saves.length = 0;
+  saveAnswers.failure = null;
 });
 afterEach(() => {
   cleanup();
@@ -38,10 +41,13 @@ it('lays out the header, the three sections in order and the drag regions, and s
     expect(container.querySelector(`.${cls}`).hasAttribute('data-zelo-drag-region')).toBe(true);
   const page = container.querySelector('.scroller > .page');
   expect([...page.children].map((el) => el.tagName === 'H2' ? `H2 ${el.textContent}` : `${el.tagName} ${[...el.classList].filter((c) => !c.startsWith('svelte-')).join(' ')}`)).toEqual([
-    'H2 Timer:', 'SECTION settings-section p1', 'H2 Color Mode:', 'SECTION settings-section p2', 'H2 Message:', 'SECTION settings-section p2'
+    'H2 Timer:', 'SECTION settings-section p1', 'H2 Color Mode:', 'SECTION settings-section p2', 'H2 Message:', 'SECTION settings-section p2',
+    'DIV behavior'
   ]);
+  expect(page.querySelector('.behavior h2').textContent).toBe('Behavior:');
+  expect(page.querySelector('.behavior section.settings-section.p2 label').textContent.trim()).toBe('Start Zelo Vay when I log in');
   expect(page.querySelector('.p1 h3').textContent).toBe('Current Options:');
-  expect(page.querySelector('.p2:last-child .txtInput').value).toBe('Zelo vay on task?');
+  expect(page.querySelector('.settings-section:last-of-type .txtInput').value).toBe('Zelo vay on task?');
   expect(saves).toEqual([]);
 });
 
@@ -158,7 +164,7 @@ describe('the colour-mode selector', () => {
 describe('the message field', () => {
   it('sets and saves the message once per change, exactly as typed, and ignores Enter', async () => {
     const { container } = render(SettingsPage);
-    const field = container.querySelector('.p2:last-child .txtInput');
+    const field = container.querySelector('.settings-section:last-of-type .txtInput');
     for (const text of ['', 'H', 'Hi', 'Hi', ' Hi  '])
       await fireEvent.input(field, { target: { value: text } });
     expect(await fireEvent.keyDown(field, { key: 'Enter' })).toBe(true);
@@ -170,7 +176,7 @@ describe('the message field', () => {
     const { container } = render(SettingsPage);
     message.set('Stored question');
     await tick();
-    expect(container.querySelector('.p2:last-child .txtInput').value).toBe('Stored question');
+    expect(container.querySelector('.settings-section:last-of-type .txtInput').value).toBe('Stored question');
     expect(saves).toEqual([]);
   });
 });
@@ -223,5 +229,45 @@ describe('the custom colours', () => {
     await fireEvent.click(selector(container));
     await fireEvent.click(entry(container, 'Custom'));
     expect(colorFields(container).map((f) => f.value)).toEqual(['#abcdef', '#f9f9f9']);
+  });
+});
+
+describe('a save that fails', () => {
+  const failureLine = (c) => c.querySelector('.save-failure');
+  const edits = [
+    ['the message', async (c) => fireEvent.input(c.querySelector('.settings-section:last-of-type .txtInput'), { target: { value: `m${saves.length}` } })],
+    ['the colour mode', async (c) => {
+      await fireEvent.click(selector(c));
+      await fireEvent.click(entry(c, 'Custom'));
+    }],
+    ['a custom colour', async (c) => fireEvent.input(colorFields(c)[0], { target: { value: `#00000${saves.length}` } })],
+    ['the timer lengths', async (c) => {
+      await fireEvent.click(c.querySelector('[title="Add Option"]'));
+      const field = c.querySelector('.p1 .txtInput');
+      await fireEvent.input(field, { target: { value: `${100 + saves.length}` } });
+      await fireEvent.keyDown(field, { key: 'Enter' });
+    }]
+  ];
+
+  it.each(edits)('after an edit of %s shows the error above the page until a later save goes through', async (_, edit) => {
+    colorMode.set('custom');
+    const { container } = render(SettingsPage);
+    saveAnswers.failure = 'Permission denied (os error 13)';
+    await edit(container);
+    await tick();
+    expect(failureLine(container).textContent.trim()).toBe('Settings cannot be saved: Permission denied (os error 13)');
+    expect(failureLine(container).previousElementSibling.classList.contains('header-outer')).toBe(true);
+    expect(failureLine(container).nextElementSibling.classList.contains('scroller')).toBe(true);
+
+    saveAnswers.failure = 'No space left on device (os error 28)';
+    await edit(container);
+    await tick();
+    expect(failureLine(container).textContent.trim()).toBe('Settings cannot be saved: No space left on device (os error 28)');
+
+    saveAnswers.failure = null;
+    await edit(container);
+    await tick();
+    expect(failureLine(container)).toBeNull();
+    expect(saves).toHaveLength(3);
   });
 });

@@ -1,0 +1,145 @@
+"""Start at login from the settings page: an autostart entry of the program's own in the test's
+config folder, or the desktop's Background portal where one answers."""
+
+import json
+import os
+import queue
+import subprocess
+import threading
+from pathlib import Path
+
+import pytest
+
+from conftest import BUILD, wait_until
+from settings_helpers import click, open_settings, query, settings
+
+SWITCH = query(".behavior input[type='checkbox']")
+
+
+def entry(app):
+    return app.config_home / "autostart" / "zelo-vay.desktop"
+
+
+def switch_state(app):
+    """(checked, usable) of the switch; None before the page has drawn it."""
+    return app.eval(f"const box = {SWITCH}; return box && [box.checked, !box.disabled]")
+
+
+def wait_for_switch(app, checked):
+    wait_until(lambda: switch_state(app) == [checked, True], message=f"the switch to show {checked}")
+
+
+def reopen_settings(app):
+    click(app, query(".back-btn"))
+    wait_until(lambda: app.eval("return location.pathname") == "/", message="the main page")
+    open_settings(app)
+
+
+def entry_keys(path):
+    lines = path.read_text().splitlines()
+    assert lines[0] == "[Desktop Entry]"
+    return dict(line.split("=", 1) for line in lines[1:])
+
+
+def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_again(start_app):
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    wait_for_switch(app, False)
+    assert app.eval(f"return {SWITCH}.closest('label').textContent.trim()") == "Start Zelo Vay when I log in"
+
+    click(app, SWITCH)
+    wait_for_switch(app, True)
+    assert entry_keys(entry(app)) == {"Type": "Application", "Name": "Zelo Vay",
+                                      "Exec": str((BUILD / "zelo-vay-probe").resolve())}
+    validated = subprocess.run(["desktop-file-validate", str(entry(app))], capture_output=True, text=True)
+    assert (validated.returncode, validated.stdout + validated.stderr) == (0, "")
+    assert settings(app) == {"start-at-login": True}
+
+    # Deleted by hand: the page shows what is in effect, not what it recorded.
+    entry(app).unlink()
+    reopen_settings(app)
+    wait_for_switch(app, False)
+    click(app, SWITCH)
+    wait_for_switch(app, True)
+    app.stop()
+
+    again = start_app()
+    again.wait_for_page()
+    open_settings(again)
+    wait_for_switch(again, True)
+    click(again, SWITCH)
+    wait_for_switch(again, False)
+    assert not entry(again).exists()
+    assert os.listdir(entry(again).parent) == []
+    assert settings(again) == {"start-at-login": False}
+    assert again.host_stderr() == ""
+
+
+class FakeBackgroundPortal:
+    def __init__(self, bus, mode):
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", str(Path(__file__).with_name("fake_background_portal.py")), mode],
+            env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address), stdout=subprocess.PIPE, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=lambda: [self.lines.put(line) for line in self.process.stdout], daemon=True).start()
+        assert self.lines.get(timeout=10) == "ready\n"
+
+    def next_request(self):
+        return json.loads(self.lines.get(timeout=10))
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+@pytest.fixture
+def background_portal(session_bus):
+    started = []
+
+    def start(mode):
+        started.append(FakeBackgroundPortal(session_bus, mode))
+        return started[-1]
+
+    yield start
+    for portal in started:
+        portal.stop()
+
+
+def test_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_written(start_app, background_portal):
+    portal = background_portal("grant")
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    wait_for_switch(app, False)
+
+    click(app, SWITCH)
+    assert portal.next_request() == {"autostart": True, "commandline": [str((BUILD / "zelo-vay-probe").resolve())],
+                                     "reason": "Start Zelo Vay when you log in", "parent_window": ""}
+    wait_for_switch(app, True)
+    assert not entry(app).parent.exists()
+    assert settings(app) == {"start-at-login": True}
+    app.stop()
+
+    # The portal tells nobody what it was asked: after a restart the page's own record stands in.
+    again = start_app()
+    again.wait_for_page()
+    open_settings(again)
+    wait_for_switch(again, True)
+    click(again, SWITCH)
+    assert portal.next_request()["autostart"] is False
+    wait_for_switch(again, False)
+    assert settings(again) == {"start-at-login": False}
+    assert not entry(again).parent.exists()
+
+
+def test_a_portal_that_cannot_set_it_up_leaves_it_to_the_entry(start_app, background_portal):
+    portal = background_portal("cannot")
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    wait_for_switch(app, False)
+    click(app, SWITCH)
+    assert portal.next_request()["autostart"] is True
+    wait_for_switch(app, True)
+    assert entry_keys(entry(app))["Exec"] == str((BUILD / "zelo-vay-probe").resolve())
