@@ -41,9 +41,7 @@ PortalOutcome outcome_of(guint32 response, GVariant* results, bool enable) {
 }  // namespace
 
 BackgroundPortal::BackgroundPortal(std::string reason)
-    : reason_(std::move(reason)),
-      connection_(adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))),
-      cancellable_(adopt(g_cancellable_new())) {}
+    : reason_(std::move(reason)), cancellable_(adopt(g_cancellable_new())) {}
 
 BackgroundPortal::~BackgroundPortal() {
     g_cancellable_cancel(cancellable_.get());
@@ -52,8 +50,14 @@ BackgroundPortal::~BackgroundPortal() {
     }
 }
 
+// Asked for only when the settings page first needs it, so that starting costs nothing.
+GDBusConnection* BackgroundPortal::connection() {
+    if (!connection_) connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    return connection_.get();
+}
+
 void BackgroundPortal::find(std::function<void(bool present)> done) {
-    if (!connection_) return done(false);
+    if (connection() == nullptr) return done(false);
     auto* pending = new std::function<void(bool)>(std::move(done));
     g_dbus_connection_call(
         connection_.get(), kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
@@ -72,7 +76,7 @@ void BackgroundPortal::find(std::function<void(bool present)> done) {
 
 void BackgroundPortal::request_autostart(bool enable, const std::vector<std::string>& commandline,
                                          std::function<void(PortalOutcome)> done) {
-    if (!connection_) return done(PortalOutcome::NotHandled);
+    if (connection() == nullptr) return done(PortalOutcome::NotHandled);
     const unsigned id = next_id_++;
     requests_[id] = Request{enable, std::move(done)};
     const std::string token = "zelo_vay_" + std::to_string(id);

@@ -36,6 +36,7 @@ private:
         unsigned id;
     };
 
+    GDBusConnection* connection();  // the session bus, or null without one
     void listen_for_response(unsigned id, const std::string& request_path);
     void finish(unsigned id, PortalOutcome outcome);
     static void on_requested(GObject* connection, GAsyncResult* result, gpointer key);
