@@ -174,6 +174,15 @@ describe('Layout', () => {
     }
   });
 
+  it('follows the system preference while the stored mode is of the wrong shape', async () => {
+    start(true);
+    await host.answer('color-mode', 'sepia');
+    expect(theme()[0]).toBe('dark');
+    query.switchTo(false);
+    await host.answer('color-mode', 'sepia');
+    expect(theme()).toEqual(['light', '#f9f9f9', '#080808']);
+  });
+
   it('asks for no save while taking values of the wrong shape', async () => {
     start();
     const bad = { message: 1, 'timer-opts': {}, 'color-mode': 'x', 'custom-background-color': 'x', 'custom-font-color': 2 };
