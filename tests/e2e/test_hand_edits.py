@@ -2,7 +2,6 @@
 working, the settings page opens and repairs the value with a real edit, the file stays as it was
 until then, and nothing is said on standard error."""
 
-import json
 import time
 from dataclasses import dataclass
 from typing import Callable
@@ -175,16 +174,17 @@ def countdown_runs_from(app, minutes):
     """The countdown shows a time within the first half minute of its length, then counts down."""
     first = wait_until(lambda: seconds_shown(app), timeout=5, interval=0.1, message="the countdown")
     assert minutes * 60 - 30 <= first <= minutes * 60
-    wait_until(lambda: seconds_shown(app) < first, timeout=5, interval=0.1, message="the countdown to tick")
+    return wait_until(lambda: (left := seconds_shown(app)) < first and left, timeout=5, interval=0.1,
+                      message="the countdown to tick")
 
 
 def countdown_expires_after_a_minute(app):
-    countdown_runs_from(app, 1)
+    left = countdown_runs_from(app, 1)
     hidden_at = time.monotonic()
     app.hide_from_page()
     # Hidden it stays until the minute has run out, and then it comes back.
     wait_until(app.is_viewable, timeout=90, interval=0.2, message="the window to come back")
-    assert time.monotonic() - hidden_at > 50
+    assert time.monotonic() - hidden_at > left - 5
 
 
 @pytest.mark.parametrize("case", CASES.values(), ids=CASES.keys())
