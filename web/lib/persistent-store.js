@@ -1,6 +1,6 @@
 // The pages' only access to the settings store: one handle on ".settings.dat" and a getter and
-// a setter per settings key. Values are stored and handed back as they are; defaults belong to
-// the view state.
+// a setter per settings key. Values are stored and handed back as they are, in whatever shape the
+// file holds them (people edit it by hand); checks and defaults belong to the start-up.
 import { callHost } from './host-bridge.js';
 
 /** A store of the host's store service, named by its path. */
@@ -34,27 +34,27 @@ async function setAndSave(key, value) {
   return settingsStore.save();
 }
 
-/** @returns {Promise<'dark' | 'light' | 'custom' | null>} */
+/** @returns {Promise<unknown>} */
 export const getColorMode = () => settingsStore.get('color-mode');
 /** @param {'dark' | 'light' | 'custom'} mode */
 export const setColorMode = (mode) => setAndSave('color-mode', mode);
 
-/** @returns {Promise<string | null>} */
+/** @returns {Promise<unknown>} */
 export const getCustomBackgroundColor = () => settingsStore.get('custom-background-color');
 /** @param {string} color */
 export const setCustomBackgroundColor = (color) => setAndSave('custom-background-color', color);
 
-/** @returns {Promise<string | null>} */
+/** @returns {Promise<unknown>} */
 export const getCustomFontColor = () => settingsStore.get('custom-font-color');
 /** @param {string} color */
 export const setCustomFontColor = (color) => setAndSave('custom-font-color', color);
 
-/** @returns {Promise<string | null>} */
+/** @returns {Promise<unknown>} */
 export const getMessage = () => settingsStore.get('message');
 /** @param {string} message */
 export const setMessage = (message) => setAndSave('message', message);
 
-/** @returns {Promise<{ isDefault: boolean, time: number }[] | null>} */
+/** @returns {Promise<unknown>} */
 export const getTimerOptions = () => settingsStore.get('timer-opts');
 /** @param {{ isDefault: boolean, time: number }[]} options */
 export const setTimerOptions = (options) => setAndSave('timer-opts', options);

@@ -1,7 +1,7 @@
 // The page's start-up work, run by the Layout: stored settings over the view-state defaults, the
 // first countdown length, and the colour mode (the system's preference while none is stored).
 // Every request goes out at once and each answer is applied by itself, in whatever order they
-// come; a failed request leaves its value at the default.
+// come; a failed request, or a stored value of the wrong shape, leaves its value at the default.
 import {
   getColorMode,
   getCustomBackgroundColor,
@@ -17,15 +17,26 @@ import {
   message,
   timerOptions
 } from './runtime-store.js';
+import {
+  storedColor,
+  storedColorMode,
+  storedMessage,
+  storedTimerOptions
+} from './stored-values.js';
 import { get } from 'svelte/store';
 
 const ignore = () => {};
 
-/** Sets `store` to the stored value when there is one. */
-function loadInto(request, store) {
+/**
+ * Sets `store` to the stored value when there is one of the right shape.
+ * @param {() => Promise<unknown>} request
+ * @param {(stored: unknown) => unknown} check the value to take, or null for none
+ */
+function loadInto(request, check, store) {
   request()
     .then((stored) => {
-      if (stored !== null) store.set(stored);
+      const value = check(stored);
+      if (value !== null) store.set(value);
     })
     .catch(ignore);
 }
@@ -40,10 +51,11 @@ function chooseFirstOption(options) {
 
 /** The message and the countdown lengths; choosing the first length starts the countdown. */
 export function loadContent() {
-  loadInto(getMessage, message);
+  loadInto(getMessage, storedMessage, message);
   getTimerOptions()
     .then((stored) => {
-      if (stored !== null) timerOptions.set(stored);
+      const options = storedTimerOptions(stored);
+      if (options !== null) timerOptions.set(options);
       currentTimerOption.set(chooseFirstOption(get(timerOptions)));
     })
     .catch(ignore);
@@ -51,19 +63,20 @@ export function loadContent() {
 
 /**
  * The colour mode and the custom colours, then the system preference for as long as the page
- * lives. A stored mode always wins over the system's.
+ * lives. A stored mode of the right shape always wins over the system's.
  * @param {MediaQueryList} prefersDark
  * @returns {() => void} stops following the system preference
  */
 export function loadColours(prefersDark) {
   const systemMode = () => (prefersDark.matches ? 'dark' : 'light');
-  getColorMode()
-    .then((stored) => colorMode.set(stored === null ? systemMode() : stored))
+  const storedMode = () => getColorMode().then(storedColorMode);
+  storedMode()
+    .then((stored) => colorMode.set(stored ?? systemMode()))
     .catch(ignore);
-  loadInto(getCustomBackgroundColor, customBackgroundColor);
-  loadInto(getCustomFontColor, customFontColor);
+  loadInto(getCustomBackgroundColor, storedColor, customBackgroundColor);
+  loadInto(getCustomFontColor, storedColor, customFontColor);
   const followSystem = () =>
-    getColorMode()
+    storedMode()
       .then((stored) => {
         if (stored === null) colorMode.set(systemMode());
       })

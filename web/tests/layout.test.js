@@ -85,8 +85,8 @@ describe('Layout', () => {
     for (const key of order) await host.answer(key, stored[key]);
     const now = state();
     expect(now).toMatchObject({ message: 'Still on it?', colorMode: 'custom', customBackgroundColor: '#334455' });
-    expect(now.timerOptions).toBe(stored['timer-opts']);
-    expect(now.currentTimerOption).toBe(stored['timer-opts'][1]);
+    expect(now.timerOptions).toEqual(stored['timer-opts']);
+    expect(now.currentTimerOption).toBe(now.timerOptions[1]);
     expect(theme()).toEqual([null, '#334455', 'rgb(1, 2, 3)']);
   });
 
@@ -100,15 +100,94 @@ describe('Layout', () => {
     expect(theme()).toEqual(['light', '#f9f9f9', '#080808']);
   });
 
-  it.each([
-    ['without a default', [{ time: 15, isDefault: false }, { time: 20, isDefault: false }]],
-    ['empty', []]
-  ])('a stored list %s runs 15 minutes on a record outside the list', async (_, list) => {
+  it('a stored list without a default runs 15 minutes on a record outside the list', async () => {
     start();
-    await host.answer('timer-opts', list);
-    const current = state().currentTimerOption;
-    expect(current).toEqual({ time: 15, isDefault: true });
-    expect(list).not.toContain(current);
+    await host.answer('timer-opts', [{ time: 15, isDefault: false }, { time: 20, isDefault: false }]);
+    const now = state();
+    expect(now.currentTimerOption).toEqual({ time: 15, isDefault: true });
+    expect(now.timerOptions).not.toContain(now.currentTimerOption);
+  });
+
+  const DEFAULT_LIST = [10, 15, 20, 30, 45, 60].map((time) => ({ time, isDefault: time === 15 }));
+  const QUESTION = 'Zelo vay on task?';
+  const lengths = (...times) => times.map((time) => ({ time, isDefault: false }));
+
+  // Hand-edited files: each value of the wrong shape reads as absent, the others as stored.
+  it.each([
+    ['a message that is not text', { message: 42 }, { message: QUESTION }],
+    ['a message that is a list', { message: ['Still on it?'] }, { message: QUESTION }],
+    ['an empty message', { message: '' }, { message: '' }],
+    ['a message of 1500 letters', { message: 'x'.repeat(1500) }, { message: 'x'.repeat(1000) }],
+    ['a cut through a pair of surrogates', { message: 'x'.repeat(999) + '😀!' }, { message: 'x'.repeat(999) + '😀' }],
+    ['lengths that are not a list', { 'timer-opts': { time: 1, isDefault: true } }, { timerOptions: DEFAULT_LIST, time: 15 }],
+    ['lengths as text', { 'timer-opts': '10,15' }, { timerOptions: DEFAULT_LIST, time: 15 }],
+    ['an empty list', { 'timer-opts': [] }, { timerOptions: DEFAULT_LIST, time: 15 }],
+    [
+      'a list of no whole length from 1 to 1440',
+      { 'timer-opts': [0, -5, 1441, 2.5, '15', null, [20]].map((time) => ({ time, isDefault: true })) },
+      { timerOptions: DEFAULT_LIST, time: 15 }
+    ],
+    ['records that are not objects', { 'timer-opts': [null, 20, 'x', [20, true]] }, { timerOptions: DEFAULT_LIST, time: 15 }],
+    [
+      'some good and some bad records',
+      { 'timer-opts': [{ time: 0, isDefault: true }, { time: 20 }, { time: 'x' }, { time: 1440, isDefault: true }, 7] },
+      { timerOptions: [{ time: 20, isDefault: false }, { time: 1440, isDefault: true }], time: 1440 }
+    ],
+    [
+      'a default that is not exactly true',
+      { 'timer-opts': [{ time: 20, isDefault: 1 }, { time: 30, isDefault: 'true' }, { time: 45, isDefault: false }] },
+      { timerOptions: lengths(20, 30, 45), time: 15 }
+    ],
+    ['an unknown colour mode', { 'color-mode': 'blue' }, { colorMode: 'light' }],
+    ['a colour mode that is not text', { 'color-mode': ['dark'] }, { colorMode: 'light' }],
+    [
+      'colours with declarations after them',
+      {
+        'color-mode': 'custom',
+        'custom-background-color': 'red; position: fixed; inset: 0; z-index: 99999',
+        'custom-font-color': '#ffcc00;background:red'
+      },
+      { colorMode: 'custom', customBackgroundColor: '#121212', customFontColor: '#f9f9f9' }
+    ],
+    [
+      'colours that are not text or not colours',
+      { 'color-mode': 'custom', 'custom-background-color': 0x334455, 'custom-font-color': 'not a colour' },
+      { colorMode: 'custom', customBackgroundColor: '#121212', customFontColor: '#f9f9f9' }
+    ],
+    [
+      'colours by name and function',
+      { 'color-mode': 'custom', 'custom-background-color': 'rebeccapurple', 'custom-font-color': 'rgb(1, 2, 3)' },
+      { colorMode: 'custom', customBackgroundColor: 'rebeccapurple', customFontColor: 'rgb(1, 2, 3)' }
+    ]
+  ])('takes %s', async (_, stored, { time, ...expected }) => {
+    start(false);
+    for (const key of KEYS) await host.answer(key, stored[key] ?? null);
+    const now = state();
+    expect(now).toMatchObject(expected);
+    if (time !== undefined) {
+      expect(now.currentTimerOption.time).toBe(time);
+      // The countdown runs on a record of the list whenever the list has a default.
+      if (now.timerOptions.some((option) => option.isDefault)) expect(now.timerOptions).toContain(now.currentTimerOption);
+    }
+    if (expected.colorMode === 'custom') {
+      expect(theme().slice(1)).toEqual([now.customBackgroundColor, now.customFontColor]);
+    }
+  });
+
+  it('follows the system preference while the stored mode is of the wrong shape', async () => {
+    start(true);
+    await host.answer('color-mode', 'sepia');
+    expect(theme()[0]).toBe('dark');
+    query.switchTo(false);
+    await host.answer('color-mode', 'sepia');
+    expect(theme()).toEqual(['light', '#f9f9f9', '#080808']);
+  });
+
+  it('asks for no save while taking values of the wrong shape', async () => {
+    start();
+    const bad = { message: 1, 'timer-opts': {}, 'color-mode': 'x', 'custom-background-color': 'x', 'custom-font-color': 2 };
+    for (const key of KEYS) await host.answer(key, bad[key]);
+    expect(host.commands().filter((cmd) => cmd !== 'plugin:store|get')).toEqual([]);
   });
 
   it('stays waiting when the timer options cannot be read, and dark when the mode cannot', async () => {

@@ -211,6 +211,15 @@ describe('the custom colours', () => {
     ]);
   });
 
+  it('draws the swatch with the colour alone, whatever else the text holds', async () => {
+    customBackgroundColor.set('red; position: fixed; inset: 0; z-index: 99999');
+    const [container, background] = await customPage();
+    const swatch = container.querySelector('.colorShow');
+    expect([swatch.style.position, swatch.style.zIndex]).toEqual(['', '']);
+    await fireEvent.input(background, { target: { value: '#00ff00; position: fixed' } });
+    expect(swatch.style.position).toBe('');
+  });
+
   it('follows a colour set elsewhere without saving it', async () => {
     const [container, background] = await customPage();
     customBackgroundColor.set('#336699');

@@ -1,0 +1,210 @@
+"""Settings files edited by hand: a value of the wrong shape counts as absent. The reminder keeps
+working, the settings page opens and repairs the value with a real edit, the file stays as it was
+until then, and nothing is said on standard error."""
+
+import time
+from dataclasses import dataclass
+from typing import Callable
+
+import pytest
+
+from conftest import store_settings, wait_until
+from settings_helpers import (BACKGROUND_POINT, by_text, choose_color_mode, click, keys, open_settings, query,
+                              screen_pixel, settings, type_text)
+
+DEFAULT_TIMES = (10, 15, 20, 30, 45, 60)
+MESSAGE_FIELD = query(".settings-section:last-of-type .txtInput")
+LONG_MESSAGE = ("Is this what you meant to be doing? " * 15000)[:512 * 1024]
+
+
+def shown_lengths(app):
+    """The settings page's lengths, and the one shown as the default."""
+    return app.eval("""return [
+        [...document.querySelectorAll('.opt-btn .opt')].map((e) => e.textContent.trim()).filter((t) => t !== 'Add'),
+        [...document.querySelectorAll('.selected-default-opt')].map((e) => e.textContent.trim())]""")
+
+
+def add_length(app, minutes):
+    click(app, query("[title='Add Option']"))
+    wait_until(lambda: app.eval("return document.activeElement?.classList.contains('txtInput')"),
+               message="the focused add field")
+    type_text(app, str(minutes))
+    keys(app, "Return")
+
+
+def replace_message(app, text):
+    click(app, MESSAGE_FIELD)
+    keys(app, "ctrl+a")
+    type_text(app, text)
+
+
+# -- what each case checks on the pages, and its repair -----------------------------------------
+
+def default_list_shown(app):
+    assert shown_lengths(app) == [[str(t) for t in DEFAULT_TIMES], ["15"]]
+
+
+def repair_with_default_30(app):
+    click(app, by_text(".default-opt", "30"))
+
+
+def no_default_shown(app):
+    assert shown_lengths(app) == [["1", "20"], []]
+
+
+def repair_with_default_1(app):
+    click(app, by_text(".default-opt", "1"))
+
+
+def good_length_shown(app):
+    assert shown_lengths(app) == [["1"], ["1"]]
+
+
+def repair_by_adding_5(app):
+    add_length(app, 5)
+
+
+def default_question_shown(app):
+    assert app.eval(f"return {MESSAGE_FIELD}.value") == "Zelo vay on task?"
+
+
+def repair_message(app):
+    replace_message(app, "Back to work")
+
+
+def long_message_cut(app):
+    assert app.eval(f"return {MESSAGE_FIELD}.value") == LONG_MESSAGE[:1000]
+
+
+def repair_long_message(app):
+    # The cut text is the field's: a letter added at its end is saved with it, and the field goes
+    # on taking keys at typing speed.
+    click(app, MESSAGE_FIELD)
+    keys(app, "End")
+    type_text(app, "!")
+    wait_until(lambda: settings(app).get("message") == LONG_MESSAGE[:1000] + "!", timeout=10,
+               message="the first letter saved")
+    replace_message(app, "Back to work")
+
+
+def default_colours_shown(app):
+    assert app.eval("return [...document.querySelectorAll('.custom-colors .colorInput')].map((f) => f.value)") == [
+        "#121212", "#ffcc00"]
+    # Nothing lies over the page: the back arrow is what a click at its place reaches.
+    assert app.eval("""const r = document.querySelector('.back-btn').getBoundingClientRect();
+        return !!document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest('.back-btn')""")
+
+
+def repair_background(app):
+    # Reached with the Tab key from the message field, typed without the picker panel.
+    click(app, MESSAGE_FIELD)
+    keys(app, "shift+Tab", "shift+Tab", "End", *["BackSpace"] * 7)
+    type_text(app, "#336699")
+
+
+def system_mode_shown(app):
+    system = "Dark Mode" if app.eval("return matchMedia('(prefers-color-scheme: dark)').matches") else "Light Mode"
+    assert app.eval("return document.querySelector('.selector .selected').textContent") == system
+
+
+def repair_color_mode(app):
+    choose_color_mode(app, "Dark Mode")
+
+
+@dataclass
+class Case:
+    stored: dict
+    countdown: object  # "expires": a one-minute countdown that must come back; else its length in minutes
+    shown: Callable  # what the settings page shows before the repair
+    repair: Callable  # a real edit on the settings page
+    repaired: dict  # the keys of the file after it
+    on_main_page: Callable = lambda app: None
+
+
+CASES = {
+    "lengths-not-a-list": Case(
+        {"timer-opts": {"time": 1, "isDefault": True}}, 15,
+        default_list_shown, repair_with_default_30,
+        {"timer-opts": [{"isDefault": t == 30, "time": t} for t in DEFAULT_TIMES]}),
+    "a-length-of-0-before-a-good-one": Case(
+        {"timer-opts": [{"time": 0, "isDefault": True}, {"time": 1, "isDefault": True}]}, "expires",
+        good_length_shown, repair_by_adding_5,
+        {"timer-opts": [{"isDefault": True, "time": 1}, {"isDefault": False, "time": 5}]}),
+    "a-length-that-is-not-a-number-before-a-good-one": Case(
+        {"timer-opts": [{"time": "soon", "isDefault": True}, {"time": 1, "isDefault": True}]}, "expires",
+        good_length_shown, repair_by_adding_5,
+        {"timer-opts": [{"isDefault": True, "time": 1}, {"isDefault": False, "time": 5}]}),
+    "a-default-of-1-not-true": Case(
+        {"timer-opts": [{"time": 1, "isDefault": 1}, {"time": 20, "isDefault": False}]}, 15,
+        no_default_shown, repair_with_default_1,
+        {"timer-opts": [{"isDefault": True, "time": 1}, {"isDefault": False, "time": 20}]}),
+    "a-colour-with-declarations-after-it": Case(
+        {"color-mode": "custom", "custom-background-color": "red; position: fixed; inset: 0; z-index: 99999",
+         "custom-font-color": "#ffcc00"}, 15,
+        default_colours_shown, repair_background,
+        {"color-mode": "custom", "custom-background-color": "#336699", "custom-font-color": "#ffcc00"},
+        on_main_page=lambda app: wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == "#121212",
+                                            message="the default custom background")),
+    "an-unknown-colour-mode": Case(
+        {"color-mode": "sepia"}, 15, system_mode_shown, repair_color_mode, {"color-mode": "dark"}),
+    "a-message-that-is-not-text": Case(
+        {"message": {"text": "Back to work"}}, 15, default_question_shown, repair_message,
+        {"message": "Back to work"},
+        on_main_page=lambda app: wait_until(lambda: app.text(".center h1") == "Zelo vay on task?",
+                                            message="the default question")),
+    "a-message-of-512-kb": Case(
+        {"message": LONG_MESSAGE}, 15, long_message_cut, repair_long_message, {"message": "Back to work"},
+        on_main_page=lambda app: wait_until(lambda: app.text(".center h1") == LONG_MESSAGE[:1000],
+                                            message="the cut question")),
+}
+
+
+def seconds_shown(app):
+    text = app.text(".time") or ""
+    assert "NaN" not in text
+    if not text:
+        return None
+    seconds = 0
+    for part in text.split(":"):
+        seconds = seconds * 60 + int(part)
+    return seconds
+
+
+def countdown_runs_from(app, minutes):
+    """The countdown shows a time within the first half minute of its length, then counts down."""
+    first = wait_until(lambda: seconds_shown(app), timeout=5, interval=0.1, message="the countdown")
+    assert minutes * 60 - 30 <= first <= minutes * 60
+    return wait_until(lambda: (left := seconds_shown(app)) < first and left, timeout=5, interval=0.1,
+                      message="the countdown to tick")
+
+
+def countdown_expires_after_a_minute(app):
+    left = countdown_runs_from(app, 1)
+    hidden_at = time.monotonic()
+    app.hide_from_page()
+    # Hidden it stays until the minute has run out, and then it comes back.
+    wait_until(app.is_viewable, timeout=90, interval=0.2, message="the window to come back")
+    assert time.monotonic() - hidden_at > left - 5
+
+
+@pytest.mark.parametrize("case", CASES.values(), ids=CASES.keys())
+def test_a_hand_edited_value_counts_as_absent_until_the_page_repairs_it(start_app, config_home, case):
+    store_settings(config_home, case.stored)
+    app = start_app()
+    app.wait_for_page()
+    app.wait_for_window()
+    before = app.settings_file().read_bytes()
+
+    case.on_main_page(app)
+    if case.countdown == "expires":
+        countdown_expires_after_a_minute(app)
+    else:
+        countdown_runs_from(app, case.countdown)
+
+    open_settings(app)
+    case.shown(app)
+    assert app.settings_file().read_bytes() == before
+
+    case.repair(app)
+    wait_until(lambda: settings(app) == {**case.stored, **case.repaired}, timeout=20, message="the repaired file")
+    assert app.host_stderr() == ""
