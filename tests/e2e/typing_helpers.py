@@ -66,43 +66,39 @@ def type_letters(desktop, letters, started):
         desktop.x("xdotool", "key", letter)
 
 
-def type_across(app, desktop, target, expire, letters=LETTERS, expire_after=1.0, then_key=True):
-    """Types `letters` into the target, one per LETTER_INTERVAL, and calls `expire` (None: the
-    countdown runs out by itself) `expire_after` seconds in; watches the window every 20 ms until
-    the typing has ended, it has the focus and, with `then_key`, one more key has hidden it.
-    Returns what was seen: times in seconds on the monotonic clock."""
+def type_across(app, desktop, target, expire):
+    """Types LETTERS into the target, one per LETTER_INTERVAL, and calls `expire` (None: the
+    countdown runs out by itself) one second in. Watches the window every 20 ms until the typing
+    is over and the window has been hidden: once it has the focus after the typing, Return is
+    pressed (again after 1.5 s if that did not hide it, three times at most). Returns what was
+    seen, times in seconds on the monotonic clock."""
     started = time.monotonic()
-    typist = threading.Thread(target=type_letters, args=(desktop, letters, started))
+    typist = threading.Thread(target=type_letters, args=(desktop, LETTERS, started))
     typist.start()
     expired = False
     seen = {"samples": [], "typing_started": started, "mapped": None, "focused": None, "hidden": None,
             "key_pressed": None, "key_presses": 0}
-    deadline = started + len(letters) * LETTER_INTERVAL + 20
+    deadline = started + len(LETTERS) * LETTER_INTERVAL + 20
     while time.monotonic() < deadline:
         now = time.monotonic()
-        if expire and not expired and now - started >= expire_after:
+        if expire and not expired and now - started >= 1.0:
             expire(app)
             expired = True
-        info = app.window_info()
+        viewable = app.is_viewable()
         active = desktop.active_window() == app.xid
-        on_top = bool(desktop.stacking()) and desktop.stacking()[-1] == app.xid
+        stacking = desktop.stacking()
+        on_top = bool(stacking) and stacking[-1] == app.xid
         typing = typist.is_alive()
-        if typing:
-            seen["typing_ended"] = None
-        elif "typing_ended" not in seen or seen["typing_ended"] is None:
-            seen["typing_ended"] = now
-        seen["samples"].append((now, info["viewable"], active, on_top, typing))
-        if info["viewable"] and seen["mapped"] is None:
+        seen["samples"].append((now, viewable, active, on_top, typing))
+        if viewable and seen["mapped"] is None:
             seen["mapped"] = now
-        if active and info["viewable"] and seen["focused"] is None and seen["mapped"] is not None:
+        if active and viewable and seen["focused"] is None:
             seen["focused"] = now
-        if seen["mapped"] is not None and not info["viewable"] and seen["hidden"] is None:
+        if seen["mapped"] is not None and not viewable and seen["hidden"] is None:
             seen["hidden"] = now
-        if not typing and (seen["hidden"] is not None or (seen["focused"] is not None and not then_key)):
+        if not typing and seen["hidden"] is not None:
             break
-        # Once the typing is over and the window has the focus: a key, and another if that one was
-        # lost (no more than three).
-        if not typing and seen["focused"] is not None and then_key and seen["key_presses"] < 3 and \
+        if not typing and seen["focused"] is not None and seen["key_presses"] < 3 and \
                 (seen["key_pressed"] is None or now - seen["key_pressed"] > 1.5):
             desktop.x("xdotool", "key", "Return")
             seen["key_pressed"] = time.monotonic()
@@ -111,5 +107,5 @@ def type_across(app, desktop, target, expire, letters=LETTERS, expire_after=1.0,
     typist.join()
     typed = [k for _, k in target.received()]
     seen["letters_received"] = "".join(typed)
-    seen["letters_lost"] = len(letters) - sum(1 for k in typed if k in letters)
+    seen["letters_lost"] = len(LETTERS) - sum(1 for k in typed if k in LETTERS)
     return seen
