@@ -1,6 +1,6 @@
 """Someone types one letter every 150 ms into another window while the reminder comes; prints,
 per window manager, how many letters did not reach their window and how long the question stayed
-on screen before a key hid it.
+on screen before a key hid it, and when it took the focus, counted from the last letter.
 
     ZELO_BUILD_DIR=build /usr/bin/python3 scripts/typing-bench.py [ROUNDS]
 
@@ -15,7 +15,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from conftest import App, Desktop, SessionBus  # noqa: E402
-from typing_helpers import LETTERS, TypingTarget, expire_from_the_page, type_across  # noqa: E402
+from typing_helpers import LETTER_INTERVAL, LETTERS, TypingTarget, expire_from_the_page, type_across  # noqa: E402
 
 
 def one_round(desktop):
@@ -29,7 +29,8 @@ def one_round(desktop):
             app.hide_from_page()
             target = TypingTarget(desktop)
             seen = type_across(app, desktop, target, expire_from_the_page)
-            return seen["letters_lost"], seen["hidden"] - seen["mapped"]
+            last_letter = seen["typing_started"] + (len(LETTERS) - 1) * LETTER_INTERVAL
+            return seen["letters_lost"], seen["hidden"] - seen["mapped"], seen["focused"] - last_letter
         finally:
             if target:
                 target.close()
@@ -48,10 +49,13 @@ def main():
             desktop.close()
         lost = [r[0] for r in results]
         shown = [r[1] for r in results]
+        focus = [r[2] for r in results]
         print(f"typing.{window_manager}.letters_lost: {statistics.median(lost)} of {len(LETTERS)} "
               f"(rounds: {lost})")
         print(f"typing.{window_manager}.on_screen_before_hide: {statistics.median(shown):.2f} s "
               f"(rounds: {[round(s, 2) for s in shown]})")
+        print(f"typing.{window_manager}.focus_after_last_letter: {statistics.median(focus):.2f} s "
+              f"(rounds: {[round(f, 2) for f in focus]})")
 
 
 if __name__ == "__main__":
