@@ -61,6 +61,10 @@ public:
     // Asks to make the window the active one. Falls back to asking the window manager directly,
     // once, when the plain request is refused.
     virtual void focus() = 0;
+    // Shows the window, or brings a visible one to the front, above the other windows but without
+    // taking the keyboard focus: someone is typing elsewhere. It stays above them until it takes
+    // the focus or is hidden.
+    virtual void show_without_focus() = 0;
     // Starts the window manager's move loop from the pointer, if the primary button is still held.
     virtual void start_dragging() = 0;
 

@@ -59,19 +59,34 @@ constexpr std::string_view kTemplate = R"JS((() => {
     invoke(`plugin:window|${operation}`, { label }).catch(() => {});
   });
 
-  // Tells the host once the page has text to show; it maps the window then, with the page in it.
+  // Tells the host once the page's shell has been laid out (an element in the body has a box):
+  // it maps the window then, with the page in it. A page may well have no text to show.
+  const laidOut = () =>
+    [...(document.body?.getElementsByTagName('*') ?? [])].some((element) => {
+      const box = element.getBoundingClientRect();
+      return box.width > 0 && box.height > 0;
+    });
   const shown = new MutationObserver(() => {
-    if (!document.body || document.body.innerText.trim() === '') return;
+    if (!laidOut()) return;
     shown.disconnect();
     window.webkit.messageHandlers[SHOWN_CHANNEL].postMessage('');
   });
   shown.observe(document, { childList: true, subtree: true, characterData: true });
 
+  // Since when the window shows this page to the person, on the performance.now() clock, or null
+  // while it does not: the host says so when the window is first drawn after being mapped, when
+  // it is brought to the front, and when it is unmapped. A page loaded into a window on screen
+  // counts from its start.
+  let onScreenSince = document.visibilityState === 'visible' ? performance.now() : null;
+  function windowOnScreen(onScreen) {
+    onScreenSince = onScreen ? performance.now() : null;
+  }
+
   // A file dropped on the window must not replace the page.
   for (const type of ['dragover', 'drop']) window.addEventListener(type, (event) => event.preventDefault());
 
   Object.defineProperty(window, '__ZELO__', {
-    value: Object.freeze({ invoke, listen, dispatch, label }),
+    value: Object.freeze({ invoke, listen, dispatch, label, windowOnScreen, onScreenSince: () => onScreenSince }),
     configurable: false,
     writable: false,
   });

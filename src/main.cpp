@@ -7,10 +7,13 @@
 #include "host/bridge.h"
 #include "host/builtin_services.h"
 #include "host/glib_event_loop.h"
+#include "host/glib_timer.h"
 #include "host/gtk/background_portal.h"
+#include "host/gtk/desktop_idle_time.h"
 #include "host/gtk/platform.h"
 #include "host/gtk/tray_icon.h"
 #include "host/gtk/windows.h"
+#include "host/reminder_show.h"
 #include "host/show_window.h"
 #include "host/task_runner.h"
 #include "host/taskbar_fallback.h"
@@ -83,8 +86,12 @@ int main() {
         [&](bool available) { taskbar.tray_availability_changed(available, windows.existing_main()); });
     // ---- end of tray icon -----------------------------------------------------------------------
 
+    // The countdown's show: it leaves the keys with whatever the person is typing into.
+    GLibTimer timer;
+    gtk::DesktopIdleTime idle_time;
+    ReminderShow reminder_show(loop, timer, windows, idle_time);
     bridge.register_command("show_window", [&](const Json&, Respond respond) {
-        show_main_window(loop, windows);
+        reminder_show.show();
         respond(Answer::success());
     });
 

@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 
 #include <iostream>
+#include <utility>
 
 #include "host/assets.h"
 #include "host/guard.h"
@@ -85,6 +86,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk_window_set_skip_pager_hint(window_.get(), options.skip_taskbar);
     gtk_window_set_keep_above(window_.get(), options.always_on_top);
     gtk_window_set_focus_on_map(window_.get(), options.focused);
+    focused_on_map_ = options.focused;
+    always_on_top_ = options.always_on_top;
     gtk_window_set_icon(window_.get(), pixbuf_from(icon).get());
 
     content_ = adopt(webkit_user_content_manager_new());
@@ -120,6 +123,10 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     delete_handler_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
     destroy_handler_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
+    map_handler_ = SignalConnection(window_.get(), "map-event", G_CALLBACK(on_map_event), this);
+    unmap_handler_ = SignalConnection(window_.get(), "unmap-event", G_CALLBACK(on_unmap_event), this);
+    draw_handler_ = SignalConnection(view_, "draw", G_CALLBACK(on_view_drawn), this);
+    active_handler_ = SignalConnection(window_.get(), "notify::is-active", G_CALLBACK(on_active_changed), this);
     bridge_.attach_page(label_, *this);
 
     // The page "index.html" is the origin's root; any other page is joined to it.
@@ -170,6 +177,45 @@ gboolean MainWindow::on_reveal_timeout(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// The quiet moment in which the page takes no key as an answer starts when the person can first
+// see the page: the first time the view is drawn after the window was mapped.
+gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->awaiting_first_draw_ = true;
+    gtk_widget_queue_draw(GTK_WIDGET(self->view_));
+    return FALSE;
+}
+
+gboolean MainWindow::on_view_drawn(GtkWidget*, cairo_t*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (std::exchange(self->awaiting_first_draw_, false)) {
+        self->drawn_since_map_ = true;
+        self->tell_page_on_screen(true);
+    }
+    return FALSE;
+}
+
+gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->awaiting_first_draw_ = self->drawn_since_map_ = false;
+    self->tell_page_on_screen(false);
+    return FALSE;
+}
+
+void MainWindow::on_active_changed(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->staying_above_ && gtk_window_is_active(self->window_.get())) self->stop_staying_above();
+}
+
+void MainWindow::tell_page_on_screen(bool on_screen) {
+    run_script(std::string("window.__ZELO__?.windowOnScreen?.(") + (on_screen ? "true" : "false") + ")");
+}
+
+void MainWindow::stop_staying_above() {
+    staying_above_ = false;
+    gtk_window_set_keep_above(window_.get(), always_on_top_);
+}
+
 MainWindow::~MainWindow() {
     if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
     if (window_.get()) {
@@ -186,6 +232,10 @@ void MainWindow::forget_window() {
     view_handler_.disconnect();
     delete_handler_.disconnect();
     destroy_handler_.disconnect();
+    map_handler_.disconnect();
+    unmap_handler_.disconnect();
+    draw_handler_.disconnect();
+    active_handler_.disconnect();
     GObjectPtr<GtkWindow> window = std::move(window_);
     view_ = nullptr;
     gtk_widget_destroy(GTK_WIDGET(window.get()));
@@ -369,9 +419,13 @@ void MainWindow::hide() {
         hidden_at_ = at;
     }
     gtk_widget_hide(GTK_WIDGET(window_.get()));
+    if (staying_above_) stop_staying_above();
 }
 void MainWindow::close() { gtk_window_close(window_.get()); }
-void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(window_.get(), on_top); }
+void MainWindow::set_always_on_top(bool on_top) {
+    always_on_top_ = on_top;
+    if (!staying_above_) gtk_window_set_keep_above(window_.get(), on_top);
+}
 void MainWindow::set_size(Size size) { gtk_window_resize(window_.get(), size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
     hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
@@ -381,6 +435,10 @@ void MainWindow::set_position(Point position) {
 void MainWindow::focus() {
     // Presenting maps a hidden window, and only the host's own show may do that.
     if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
+    // A window on screen already, but behind others or not active, comes up now: the page counts
+    // its quiet moment from here. One that came forward above the others without the focus has
+    // been seen since then.
+    if (drawn_since_map_ && !staying_above_ && !gtk_window_is_active(window_.get())) tell_page_on_screen(true);
     gtk_window_present_with_time(window_.get(), gdk_x11_get_server_time(native()));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
@@ -396,6 +454,22 @@ void MainWindow::focus() {
             return G_SOURCE_REMOVE;
         },
         g_object_ref(window_.get()));
+}
+
+void MainWindow::show_without_focus() {
+    if (!revealed_) return;  // still being mapped at start, with the focus
+    const bool visible = gtk_widget_get_visible(GTK_WIDGET(window_.get()));
+    if (visible && staying_above_) return;
+    staying_above_ = true;
+    gtk_window_set_keep_above(window_.get(), TRUE);
+    if (visible) {
+        if (drawn_since_map_) tell_page_on_screen(true);  // raised above the others now
+        return;
+    }
+    // Mapped with the window manager told not to give it the focus (a user time of 0).
+    gtk_window_set_focus_on_map(window_.get(), FALSE);
+    show();
+    gtk_window_set_focus_on_map(window_.get(), focused_on_map_);
 }
 
 void MainWindow::start_dragging() {

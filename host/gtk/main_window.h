@@ -65,6 +65,7 @@ public:
     void set_size(Size size) override;
     void set_position(Point position) override;
     void focus() override;
+    void show_without_focus() override;
     void start_dragging() override;
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
 
@@ -75,6 +76,14 @@ private:
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
     static void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     static gboolean on_reveal_timeout(gpointer self);
+    static gboolean on_map_event(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_unmap_event(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_view_drawn(GtkWidget*, cairo_t*, gpointer self);
+    static void on_active_changed(GObject*, GParamSpec*, gpointer self);
+    // Tells the page whether the window shows it on screen from now on (see page_script.h).
+    void tell_page_on_screen(bool on_screen);
+    // Back to the window's own stacking after show_without_focus().
+    void stop_staying_above();
     // Maps the window the first time, once its page shows something.
     void reveal();
     void paint_background(const char* colour);
@@ -96,8 +105,14 @@ private:
     GObjectPtr<WebKitUserContentManager> content_;
     SignalConnection message_handler_, page_shown_handler_;  // on content_
     SignalConnection view_handler_, delete_handler_, destroy_handler_;
+    SignalConnection map_handler_, unmap_handler_, draw_handler_, active_handler_;
     bool revealed_ = false;
     bool focus_when_revealed_ = false;
+    bool focused_on_map_ = true;     // the window's own choice, for maps other than show_without_focus()
+    bool always_on_top_ = false;     // the window's own choice
+    bool staying_above_ = false;     // above the others until it takes the focus (show_without_focus)
+    bool awaiting_first_draw_ = false;  // mapped, its page not drawn since
+    bool drawn_since_map_ = false;
     guint reveal_timeout_ = 0;
     std::optional<Point> hidden_at_;  // logical pixels, where the window was when last hidden
     std::function<void()> end_process_on_close_;

@@ -52,10 +52,20 @@ def fire_unawaited_edits(app, prefix, count=50):
         return null""")
 
 
-class Desktop:
-    """Xvfb on a free display number, with openbox managing its windows."""
+# The X11 window managers a desktop can run, with the command that starts each.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox"],
+    # GNOME's window manager on its own; it serves its idle monitor on the session bus.
+    "mutter": ["mutter", "--x11", "--replace"],
+}
 
-    def __init__(self):
+
+class Desktop:
+    """Xvfb on a free display number, with a window manager (openbox unless told otherwise).
+    A window manager that, like GNOME's, offers services on the session bus gets a bus of its own
+    in `bus`, which the tests on this desktop then share; otherwise `bus` is None."""
+
+    def __init__(self, window_manager="openbox"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"],
@@ -65,9 +75,16 @@ class Desktop:
             self.display = ":" + pipe.readline().strip()
         self.env = dict(os.environ, DISPLAY=self.display, NO_AT_BRIDGE="1")
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window_manager = window_manager
+        self.bus = SessionBus() if window_manager == "mutter" else None
+        wm_env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=self.bus.address) if self.bus else self.env
+        self.wm = subprocess.Popen(WINDOW_MANAGERS[window_manager], env=wm_env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                   message="the window manager")
+                   timeout=30, message="the window manager")
+        if self.bus:
+            wait_until(lambda: self.bus.connection.name_has_owner("org.gnome.Mutter.IdleMonitor"), timeout=30,
+                       message="the window manager's services on the bus")
 
     def x(self, *command, check=False):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, check=check)
@@ -77,10 +94,17 @@ class Desktop:
         out = self.x("xdotool", "getactivewindow").strip()
         return int(out) if out else None
 
+    def stacking(self):
+        """The managed windows from bottom to top."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in out.partition("#")[2].replace(",", " ").split()]
+
     def close(self):
         for process in (self.wm, self.xvfb):
             process.terminate()
             process.wait(timeout=10)
+        if self.bus:
+            self.bus.close()
 
 
 # A session bus that starts no services on demand: the desktop's own portals and daemons stay out
@@ -125,10 +149,14 @@ class SessionBus:
             wait_until(lambda: self.connection.name_has_owner("org.kde.StatusNotifierWatcher"),
                        message="the notification area")
 
-    def close(self):
+    def stop_notification_area(self):
         if self.watcher:
             self.watcher.terminate()
             self.watcher.wait(timeout=10)
+            self.watcher = None
+
+    def close(self):
+        self.stop_notification_area()
         self.connection.close()
         self.daemon.terminate()
         self.daemon.wait(timeout=10)
@@ -274,14 +302,33 @@ class App:
 
 
 @pytest.fixture(scope="session")
-def desktop():
-    d = Desktop()
-    yield d
-    d.close()
+def desktops():
+    """Desktops by window manager, each started at its first use and kept for the session."""
+    started = {}
+
+    def get(window_manager):
+        if window_manager not in started:
+            started[window_manager] = Desktop(window_manager)
+        return started[window_manager]
+
+    yield get
+    for d in started.values():
+        d.close()
 
 
 @pytest.fixture
-def session_bus():
+def desktop(request, desktops):
+    """The openbox desktop; parametrize indirectly with a key of WINDOW_MANAGERS for another."""
+    return desktops(getattr(request, "param", "openbox"))
+
+
+@pytest.fixture
+def session_bus(desktop):
+    """A private bus for the test, or the window manager's own bus where it has one."""
+    if desktop.bus:
+        yield desktop.bus
+        desktop.bus.stop_notification_area()
+        return
     bus = SessionBus()
     yield bus
     bus.close()

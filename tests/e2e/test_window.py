@@ -5,7 +5,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from conftest import wait_until
+from conftest import store_settings, wait_until
 
 
 def test_window_appears_centred_frameless_without_taskbar_entry(app, desktop):
@@ -96,3 +96,17 @@ def test_the_window_never_shows_an_empty_grey_frame(start_app, desktop):
 
     _, grey, _ = grey_samples(desktop, show_again)
     assert grey == []
+
+
+def test_a_page_without_text_is_mapped_once_its_shell_is_laid_out(start_app, config_home, session_bus):
+    """An empty question is allowed; the window must not wait for text (the countdown's text
+    shows only once the window is visible), nor for the ceiling of two seconds after the window
+    was made, before it is mapped."""
+    store_settings(config_home, {"message": ""})
+    app = start_app()
+    # The probe comes on the bus right after the window was made.
+    made = wait_until(lambda: session_bus.connection.name_has_owner(f"org.zelovay.PageProbe.p{app.pid}")
+                      and time.monotonic(), interval=0.01, message="the window to be made")
+    mapped = wait_until(lambda: app.is_viewable() and time.monotonic(), interval=0.01, message="the window")
+    assert mapped - made < 1.5
+    assert app.eval("return !!document.querySelector('.outer-page .close-btn') && document.body.innerText.trim()") == ""

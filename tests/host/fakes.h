@@ -129,7 +129,8 @@ public:
         calls.push_back("size " + std::to_string(s.width) + "x" + std::to_string(s.height));
     }
     void set_position(Point) override { calls.push_back("position"); }
-    void focus() override { calls.push_back("focus"); }
+    void focus() override { calls.push_back("focus"), focused = true; }
+    void show_without_focus() override { calls.push_back("show without focus"), visible = true; }
     void start_dragging() override { calls.push_back("drag"); }
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override {
         calls.push_back(enabled ? "taskbar" : "no taskbar");

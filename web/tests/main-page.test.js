@@ -93,12 +93,12 @@ describe('MainPage', () => {
     expect(hides()).toBe(4);
   });
 
-  it.each([
-    ['becoming visible', () => document.dispatchEvent(new Event('visibilitychange'))],
-    ['getting the focus', () => window.dispatchEvent(new FocusEvent('focus'))]
-  ])('ignores keys for the first second after %s', (_, wake) => {
-    vi.advanceTimersByTime(5000);
-    wake();
+  it('ignores keys pressed in the first second after the window came on screen', () => {
+    let since = null;
+    window.__ZELO__.onScreenSince = () => since;
+    key('a');
+    expect(hides()).toBe(0);
+    since = performance.now();
     vi.advanceTimersByTime(990);
     key('a');
     expect(hides()).toBe(0);

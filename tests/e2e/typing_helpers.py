@@ -1,0 +1,111 @@
+"""Someone typing into another window when the reminder comes: the typing target, the typist and
+what the screen showed meanwhile. Used by the end-to-end test and by scripts/typing-bench."""
+
+import os
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+from conftest import store_settings, wait_until
+
+LETTERS = "abcdefghijklmnopqrstuvwxyz"
+LETTER_INTERVAL = 0.15  # seconds between two letters
+
+
+class TypingTarget:
+    """A GTK window that logs the keys it receives, made the active window."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.log = Path(tempfile.mkstemp(prefix="zelo-typed-", suffix=".txt")[1])
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", str(Path(__file__).with_name("typing_target.py")), str(self.log)],
+            env=desktop.env, stdout=subprocess.PIPE, text=True)
+        self.xid = int(self.process.stdout.readline())
+        self.activate()
+
+    def activate(self):
+        self.desktop.x("xdotool", "windowactivate", "--sync", str(self.xid))
+        wait_until(lambda: self.desktop.active_window() == self.xid, message="the typing target to be active")
+
+    def received(self):
+        """The keys received, as (monotonic seconds, key name)."""
+        lines = self.log.read_text().split()
+        return [(float(t), k) for t, k in zip(lines[::2], lines[1::2])]
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.log.unlink()
+
+
+def start_hidden_with_one_minute(start_app, config_home):
+    """The program with a one-minute countdown, its window hidden; returns it and the time of
+    its first tick (the expiry comes 60 seconds later)."""
+    store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
+    app = start_app()
+    app.wait_for_page()
+    app.wait_for_window()
+    wait_until(lambda: app.text(".time") == "01:00", interval=0.02, message="the first tick")
+    first_tick = time.monotonic()
+    app.hide_from_page()
+    return app, first_tick
+
+
+def expire_from_the_page(app):
+    """What the countdown does when it runs out: show_window through the bridge, unawaited."""
+    app.eval("window.__ZELO__.invoke('show_window').catch(() => {}); return null")
+
+
+def type_letters(desktop, letters, started):
+    """Presses each letter at its own time, LETTER_INTERVAL apart from `started` on."""
+    for i, letter in enumerate(letters):
+        time.sleep(max(0.0, started + i * LETTER_INTERVAL - time.monotonic()))
+        desktop.x("xdotool", "key", letter)
+
+
+def type_across(app, desktop, target, expire):
+    """Types LETTERS into the target, one per LETTER_INTERVAL, and calls `expire` (None: the
+    countdown runs out by itself) one second in. Watches the window every 20 ms until the typing
+    is over and the window has been hidden: once it has the focus after the typing, Return is
+    pressed (again after 1.5 s if that did not hide it, three times at most). Returns what was
+    seen, times in seconds on the monotonic clock."""
+    started = time.monotonic()
+    typist = threading.Thread(target=type_letters, args=(desktop, LETTERS, started))
+    typist.start()
+    expired = False
+    seen = {"samples": [], "typing_started": started, "mapped": None, "focused": None, "hidden": None,
+            "key_pressed": None, "key_presses": 0}
+    deadline = started + len(LETTERS) * LETTER_INTERVAL + 20
+    while time.monotonic() < deadline:
+        now = time.monotonic()
+        if expire and not expired and now - started >= 1.0:
+            expire(app)
+            expired = True
+        viewable = app.is_viewable()
+        active = desktop.active_window() == app.xid
+        stacking = desktop.stacking()
+        on_top = bool(stacking) and stacking[-1] == app.xid
+        typing = typist.is_alive()
+        seen["samples"].append((now, viewable, active, on_top, typing))
+        if viewable and seen["mapped"] is None:
+            seen["mapped"] = now
+        if active and viewable and seen["focused"] is None:
+            seen["focused"] = now
+        if seen["mapped"] is not None and not viewable and seen["hidden"] is None:
+            seen["hidden"] = now
+        if not typing and seen["hidden"] is not None:
+            break
+        if not typing and seen["focused"] is not None and seen["key_presses"] < 3 and \
+                (seen["key_pressed"] is None or now - seen["key_pressed"] > 1.5):
+            desktop.x("xdotool", "key", "Return")
+            seen["key_pressed"] = time.monotonic()
+            seen["key_presses"] += 1
+        time.sleep(0.02)
+    typist.join()
+    typed = [k for _, k in target.received()]
+    seen["letters_received"] = "".join(typed)
+    seen["letters_lost"] = len(LETTERS) - sum(1 for k in typed if k in LETTERS)
+    return seen
