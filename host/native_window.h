@@ -65,7 +65,7 @@ public:
     virtual void start_dragging() = 0;
 
     // With `enabled`, gives the window a taskbar entry and makes the close command run
-    // `end_process`; without, the window has no taskbar entry and closing it only closes it.
+    // `end_process`; without, the window has no taskbar entry and closing it only hides it.
     virtual void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) = 0;
 };
 

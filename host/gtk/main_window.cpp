@@ -1,6 +1,9 @@
 #include "host/gtk/main_window.h"
 
 #include <gdk/gdkx.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <iostream>
 
@@ -51,11 +54,25 @@ MonitorInfo monitor_info(GdkMonitor* monitor) {
     return {model ? model : "", {g.x * scale, g.y * scale, g.width * scale, g.height * scale}, double(scale)};
 }
 
+bool is_x11(GdkWindow* window) { return window != nullptr && GDK_IS_X11_WINDOW(window); }
+
+bool is_wayland(GdkWindow* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+    return window != nullptr && GDK_IS_WAYLAND_WINDOW(window);
+#else
+    return false;
+#endif
+}
+
+// The time stamp for a request to the window manager: the X server's time, or none on Wayland,
+// where GTK asks the compositor with an activation token instead.
+guint32 request_time(GdkWindow* window) { return is_x11(window) ? gdk_x11_get_server_time(window) : GDK_CURRENT_TIME; }
+
 // Asks the window manager to activate the window as a pager would (source indication 2), which
 // window managers honour even when they refuse an application's own request.
 void request_activation_from_window_manager(GtkWindow* window) {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-    if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
+    if (!is_x11(gdk_window)) return;
     GdkDisplay* display = gdk_window_get_display(gdk_window);
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
     XEvent event{};
@@ -85,6 +102,9 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk_window_set_skip_pager_hint(window_.get(), options.skip_taskbar);
     gtk_window_set_keep_above(window_.get(), options.always_on_top);
     gtk_window_set_focus_on_map(window_.get(), options.focused);
+    // Tiling window managers float a dialog at its own size and place instead of stretching it
+    // over a tile; other window managers treat a dialog without a parent as any other window.
+    gtk_window_set_type_hint(window_.get(), GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_icon(window_.get(), pixbuf_from(icon).get());
 
     content_ = adopt(webkit_user_content_manager_new());
@@ -120,6 +140,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     delete_handler_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
     destroy_handler_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
+    foreign_destroy_watch_ =
+        std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()), [this] { on_native_window_lost(); });
     bridge_.attach_page(label_, *this);
 
     // The page "index.html" is the origin's root; any other page is joined to it.
@@ -186,6 +208,7 @@ void MainWindow::forget_window() {
     view_handler_.disconnect();
     delete_handler_.disconnect();
     destroy_handler_.disconnect();
+    foreign_destroy_watch_.reset();
     GObjectPtr<GtkWindow> window = std::move(window_);
     view_ = nullptr;
     gtk_widget_destroy(GTK_WIDGET(window.get()));
@@ -193,7 +216,9 @@ void MainWindow::forget_window() {
 
 void MainWindow::run_setup_hook() {
     GdkWindow* gdk_window = native();
-    if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) fatal("Unsupported platform!", "the window is not an X11 window");
+    // On Wayland the compositor places every window itself.
+    if (is_wayland(gdk_window)) return;
+    if (!is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
     // The frame-shadow extension of other platforms has no counterpart here.
     center();
 }
@@ -219,8 +244,28 @@ void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()>
 
 gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
-    if (self->end_process_on_close_) self->end_process_on_close_();
-    return FALSE;
+    if (self->end_process_on_close_) {
+        self->end_process_on_close_();
+        return FALSE;
+    }
+    // The tray icon can bring the window back, and so can the countdown: closing only hides it,
+    // as the page's cross does, and the page with its countdown goes on.
+    self->hide();
+    return TRUE;
+}
+
+// Another client destroyed the native window, and the watch has taken the widget down. Without a
+// tray icon that is the close command; with one, the window is hidden, as after closing, and gets
+// a new native window, while the page and its countdown go on in the same web view.
+void MainWindow::on_native_window_lost() {
+    if (end_process_on_close_) {
+        end_process_on_close_();
+        return;
+    }
+    revealed_ = true;
+    hidden_at_.reset();
+    gtk_widget_realize(GTK_WIDGET(window_.get()));
+    center();
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer data) {
@@ -381,7 +426,7 @@ void MainWindow::set_position(Point position) {
 void MainWindow::focus() {
     // Presenting maps a hidden window, and only the host's own show may do that.
     if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
-    gtk_window_present_with_time(window_.get(), gdk_x11_get_server_time(native()));
+    gtk_window_present_with_time(window_.get(), request_time(native()));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
         150,
@@ -409,7 +454,7 @@ void MainWindow::start_dragging() {
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
-    gtk_window_begin_move_drag(window_.get(), 1, x, y, gdk_x11_get_server_time(gdk_window));
+    gtk_window_begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
 }
 
 }  // namespace zelo::gtk

@@ -3,9 +3,11 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/bridge.h"
+#include "host/gtk/foreign_destroy_watch.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/native_window.h"
 #include "host/icon_pixels.h"
@@ -80,6 +82,7 @@ private:
     void paint_background(const char* colour);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     void center();
+    void on_native_window_lost();
     // Disconnects every handler that points here and destroys the window.
     void forget_window();
     GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_.get())); }
@@ -96,6 +99,7 @@ private:
     GObjectPtr<WebKitUserContentManager> content_;
     SignalConnection message_handler_, page_shown_handler_;  // on content_
     SignalConnection view_handler_, delete_handler_, destroy_handler_;
+    std::unique_ptr<ForeignDestroyWatch> foreign_destroy_watch_;
     bool revealed_ = false;
     bool focus_when_revealed_ = false;
     guint reveal_timeout_ = 0;

@@ -52,10 +52,18 @@ def fire_unawaited_edits(app, prefix, count=50):
         return null""")
 
 
-class Desktop:
-    """Xvfb on a free display number, with openbox managing its windows."""
+# The window managers a test desktop can run, by name.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox"],
+    # A tiling window manager: windows it does not float fill the screen.
+    "i3": ["i3", "-c", str(Path(__file__).with_name("i3.conf"))],
+}
 
-    def __init__(self):
+
+class Desktop:
+    """Xvfb on a free display number, with a window manager (openbox unless named)."""
+
+    def __init__(self, window_manager="openbox"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"],
@@ -65,7 +73,8 @@ class Desktop:
             self.display = ":" + pipe.readline().strip()
         self.env = dict(os.environ, DISPLAY=self.display, NO_AT_BRIDGE="1")
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm = subprocess.Popen(WINDOW_MANAGERS[window_manager], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                    message="the window manager")
 
@@ -138,12 +147,14 @@ class SessionBus:
 class App:
     """One running copy of the program."""
 
-    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe"):
+    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe", env=None):
+        """`env` adds to or overrides the desktop's environment."""
         self.desktop = desktop
         self.bus = bus
         self.config_home = Path(config_home)
         self.stderr_path = self.config_home.parent / f"stderr-{time.monotonic_ns()}.txt"
-        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home))
+        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home),
+                   **(env or {}))
         self.started = time.monotonic()
         with open(self.stderr_path, "w") as err:
             self.process = subprocess.Popen([str(BUILD / binary)], env=env, stdout=subprocess.DEVNULL, stderr=err)
@@ -274,8 +285,10 @@ class App:
 
 
 @pytest.fixture(scope="session")
-def desktop():
-    d = Desktop()
+def desktop(request):
+    """The test desktop; a test picks another window manager with
+    @pytest.mark.parametrize("desktop", ["i3"], indirect=True)."""
+    d = Desktop(getattr(request, "param", "openbox"))
     yield d
     d.close()
 
@@ -300,11 +313,11 @@ def start_app(desktop, session_bus, config_home):
     that bus (notification_area=False leaves the bus bare); all are killed after the test."""
     apps = []
 
-    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True):
+    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True, env=None):
         bus = bus or session_bus
         if notification_area:
             bus.start_notification_area()
-        app = App(desktop, bus, home or config_home, binary)
+        app = App(desktop, bus, home or config_home, binary, env)
         apps.append(app)
         return app
 
