@@ -6,6 +6,7 @@
 #endif
 
 #include <iostream>
+#include <utility>
 
 #include "host/assets.h"
 #include "host/guard.h"
@@ -140,6 +141,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     delete_handler_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
     destroy_handler_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
+    map_handler_ = SignalConnection(window_.get(), "map-event", G_CALLBACK(on_mapped), this);
     foreign_destroy_watch_ =
         std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()), [this] { on_native_window_lost(); });
     bridge_.attach_page(label_, *this);
@@ -208,6 +210,7 @@ void MainWindow::forget_window() {
     view_handler_.disconnect();
     delete_handler_.disconnect();
     destroy_handler_.disconnect();
+    map_handler_.disconnect();
     foreign_destroy_watch_.reset();
     GObjectPtr<GtkWindow> window = std::move(window_);
     view_ = nullptr;
@@ -232,8 +235,23 @@ void MainWindow::center() {
     int width, height;
     gtk_window_get_size(window_.get(), &width, &height);
     const Point at = centred_position(info.rect, width * scale, height * scale);
-    gtk_window_move(window_.get(), at.x / scale, at.y / scale);
+    place({at.x / scale, at.y / scale});
     gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
+}
+
+void MainWindow::place(Point at) {
+    gtk_window_move(window_.get(), at.x, at.y);
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) place_when_mapped_ = at;
+}
+
+// A tiling window manager that floats the window can shift it by the title bar and border it
+// would have drawn, though the window asks for none (i3 does, each time the window is mapped):
+// once mapped, the window is moved again to where it was put.
+gboolean MainWindow::on_mapped(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (const auto at = std::exchange(self->place_when_mapped_, std::nullopt))
+        gtk_window_move(self->window_.get(), at->x, at->y);
+    return FALSE;
 }
 
 void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
@@ -403,7 +421,7 @@ void MainWindow::show() {
         return;
     }
     // GTK maps a window again where it last placed it itself, not where the user dragged it.
-    if (hidden_at_) gtk_window_move(window_.get(), hidden_at_->x, hidden_at_->y);
+    if (hidden_at_) place(*hidden_at_);
     gtk_widget_show(GTK_WIDGET(window_.get()));
 }
 void MainWindow::hide() {
@@ -420,7 +438,7 @@ void MainWindow::set_always_on_top(bool on_top) { gtk_window_set_keep_above(wind
 void MainWindow::set_size(Size size) { gtk_window_resize(window_.get(), size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
     hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
-    gtk_window_move(window_.get(), position.x / scale(), position.y / scale());
+    place({position.x / scale(), position.y / scale()});
 }
 
 void MainWindow::focus() {

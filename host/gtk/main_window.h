@@ -82,6 +82,9 @@ private:
     void paint_background(const char* colour);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     void center();
+    // Moves the window (logical pixels), again once mapped if it is hidden now.
+    void place(Point at);
+    static gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer self);
     void on_native_window_lost();
     // Disconnects every handler that points here and destroys the window.
     void forget_window();
@@ -98,12 +101,13 @@ private:
     WebKitWebView* view_ = nullptr;  // the window's child
     GObjectPtr<WebKitUserContentManager> content_;
     SignalConnection message_handler_, page_shown_handler_;  // on content_
-    SignalConnection view_handler_, delete_handler_, destroy_handler_;
+    SignalConnection view_handler_, delete_handler_, destroy_handler_, map_handler_;
     std::unique_ptr<ForeignDestroyWatch> foreign_destroy_watch_;
     bool revealed_ = false;
     bool focus_when_revealed_ = false;
     guint reveal_timeout_ = 0;
     std::optional<Point> hidden_at_;  // logical pixels, where the window was when last hidden
+    std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
     std::function<void()> end_process_on_close_;
 };
 

@@ -8,6 +8,7 @@ does when the user switches its style. With --read-only it has only the older Re
 --delay it answers each read that many seconds late, as a portal busy starting its back ends does.
 """
 import argparse
+import sys
 
 import dbus
 import dbus.service

@@ -47,16 +47,19 @@ def test_a_tiling_window_manager_floats_the_window_centred_and_frameless(app, de
 
 
 class WaylandSession:
-    """weston on its headless back end, started without XWayland: no X11 display at all."""
+    """weston started without XWayland: no X11 display for its clients. It runs in a window of
+    the test display, which gives it a keyboard and a pointer (its headless back end has no input
+    seat at all, which no desktop lacks and on which GTK itself prints criticals)."""
 
-    def __init__(self, folder):
+    def __init__(self, desktop, folder):
         runtime = folder / "runtime"
         runtime.mkdir(mode=0o700)
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         self.env.update(XDG_RUNTIME_DIR=str(runtime), NO_AT_BRIDGE="1")
-        self.compositor = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=wayland-zelo",
-                                            "--idle-time=0"],
-                                           env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.compositor = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman",
+                                            "--socket=wayland-zelo", "--idle-time=0"],
+                                           env=dict(self.env, DISPLAY=desktop.display),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(lambda: (runtime / "wayland-zelo").exists(), message="the compositor's socket")
         self.env["WAYLAND_DISPLAY"] = "wayland-zelo"
 
@@ -66,8 +69,8 @@ class WaylandSession:
 
 
 @pytest.fixture
-def wayland(tmp_path):
-    session = WaylandSession(tmp_path)
+def wayland(desktop, tmp_path):
+    session = WaylandSession(desktop, tmp_path)
     yield session
     session.close()
 
