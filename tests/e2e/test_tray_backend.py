@@ -116,15 +116,19 @@ def test_icon_shows_in_one_place_following_the_trays(row, desk, start_app):
     assert app.stderr().count(NO_TRAY_LINE) == went_away
 
 
-def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_app):
+@pytest.mark.parametrize("how", ["alt+F4", "another client destroying the window"])
+def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_app, how):
     app = start_app(notification_area=False)
     app.wait_for_page()
     wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
     fire_unawaited_edits(app, "closed")
-    app.press_close_keys()
+    if how == "alt+F4":
+        app.press_close_keys()
+    else:
+        app.desktop.x("xdotool", "windowclose", str(app.xid))
     assert app.wait_exit(timeout=30) == 0
-    assert app.host_stderr().count("\n") == 1
+    assert app.host_stderr().count("\n") == 1  # the line about the missing tray, nothing else
     # The edits the page sent just before the close are all saved.
     assert json.loads(app.settings_file().read_text())["message"] == "closed edit 50"
 
