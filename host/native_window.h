@@ -74,7 +74,7 @@ class WindowDirectory {
 public:
     virtual ~WindowDirectory() = default;
     virtual NativeWindow* find(const std::string& label) = 0;
-    // The main window; made anew, with a new page, if the close command destroyed it.
+    // The main window; made anew, with a new page, should it ever have been destroyed.
     virtual NativeWindow& main_window() = 0;
 };
 

@@ -18,7 +18,7 @@ namespace zelo::gtk {
 // A frameless top-level window holding the web view that shows the application origin.
 class MainWindow final : public NativeWindow, public Page {
 public:
-    // `on_destroyed` runs once the window is gone (the close command, or close()).
+    // `on_destroyed` runs once the window is gone (closed while there is no tray icon).
     MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge,
                std::function<void()> on_destroyed);
     ~MainWindow() override;
