@@ -103,9 +103,10 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk_window_set_skip_pager_hint(window_.get(), options.skip_taskbar);
     gtk_window_set_keep_above(window_.get(), options.always_on_top);
     gtk_window_set_focus_on_map(window_.get(), options.focused);
-    // Tiling window managers float a dialog at its own size and place instead of stretching it
-    // over a tile; other window managers treat a dialog without a parent as any other window.
-    gtk_window_set_type_hint(window_.get(), GDK_WINDOW_TYPE_HINT_DIALOG);
+    // Tiling window managers (i3, sway) float a utility window at its own size and place instead
+    // of stretching it over a tile. A dialog would float too, but mutter gives a dialog without a
+    // parent a taskbar entry whatever the window asks for.
+    gtk_window_set_type_hint(window_.get(), GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_icon(window_.get(), pixbuf_from(icon).get());
 
     content_ = adopt(webkit_user_content_manager_new());
