@@ -69,7 +69,7 @@ public:
     virtual void start_dragging() = 0;
 
     // With `enabled`, gives the window a taskbar entry and makes the close command run
-    // `end_process`; without, the window has no taskbar entry and closing it only closes it.
+    // `end_process`; without, the window has no taskbar entry and closing it only hides it.
     virtual void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) = 0;
 };
 
@@ -78,7 +78,7 @@ class WindowDirectory {
 public:
     virtual ~WindowDirectory() = default;
     virtual NativeWindow* find(const std::string& label) = 0;
-    // The main window; made anew, with a new page, if the close command destroyed it.
+    // The main window; made anew, with a new page, should it ever have been destroyed.
     virtual NativeWindow& main_window() = 0;
 };
 

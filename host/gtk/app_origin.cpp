@@ -53,7 +53,9 @@ void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
 }  // namespace
 
 WebKitWebContext* create_app_web_context(AssetTable assets) {
-    WebKitWebContext* context = webkit_web_context_new();
+    // Ephemeral: the pages keep nothing of their own (the settings live in the store's file), so the
+    // engine writes no cache, storage or HSTS files for this program.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     auto* table = new AssetTable(assets);  // lives as long as the process
     webkit_web_context_register_uri_scheme(context, kScheme, on_request, table, nullptr);

@@ -14,7 +14,7 @@ constexpr const char* kSettings = "org.freedesktop.portal.Settings";
 constexpr const char* kNamespace = "org.freedesktop.appearance";
 constexpr const char* kKey = "color-scheme";
 // Read once at start, before the window is built, from a portal that runs already; one that is
-// slower than this is followed through its change signal only.
+// slower than this is asked again without a limit, and so is every portal that appears later.
 constexpr int kReadTimeoutMs = 1000;
 constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
 
@@ -52,22 +52,22 @@ DesktopColorScheme::DesktopColorScheme() {
     subscription_ =
         g_dbus_connection_signal_subscribe(connection_.get(), kPortal, kSettings, "SettingChanged", kPortalPath,
                                            kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this, nullptr);
-    bool portal_running = true;
-    apply(read_now(portal_running));
-    // A portal that the bus starts on demand comes too late for the window's first colours, but
-    // not for the page: ask again without waiting, and let the bus start it.
-    if (!portal_running) {
-        cancellable_ = adopt(g_cancellable_new());
-        read_later("ReadOne");
-    }
+    apply(read_now());
+    // A portal that answered too slowly, that the bus starts on demand or that the desktop starts
+    // after this program: each is asked without waiting when its name appears, as is a portal
+    // that restarts. The window's first colours may come too late, the page's do not.
+    cancellable_ = adopt(g_cancellable_new());
+    watch_ = g_bus_watch_name_on_connection(connection_.get(), kPortal, G_BUS_NAME_WATCHER_FLAGS_AUTO_START,
+                                            on_portal_appeared, nullptr, this, nullptr);
 }
 
 DesktopColorScheme::~DesktopColorScheme() {
+    if (watch_ != 0) g_bus_unwatch_name(watch_);
     if (cancellable_) g_cancellable_cancel(cancellable_.get());
     if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(connection_.get(), subscription_);
 }
 
-std::optional<uint32_t> DesktopColorScheme::read_now(bool& portal_running) {
+std::optional<uint32_t> DesktopColorScheme::read_now() {
     // ReadOne is the current call; portals before version 2 have only Read.
     for (const char* method : {"ReadOne", "Read"}) {
         GErrorHolder error;
@@ -76,17 +76,19 @@ std::optional<uint32_t> DesktopColorScheme::read_now(bool& portal_running) {
                                         g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
                                         G_DBUS_CALL_FLAGS_NO_AUTO_START, kReadTimeoutMs, nullptr, error.out());
         if (reply != nullptr) return scheme_of_reply(reply);
-        portal_running = !error.matches(G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) &&
-                         !error.matches(G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
         if (!error.matches(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) break;
     }
     return std::nullopt;
 }
 
+void DesktopColorScheme::on_portal_appeared(GDBusConnection*, const char*, const char*, gpointer data) {
+    static_cast<DesktopColorScheme*>(data)->read_later("ReadOne");
+}
+
 void DesktopColorScheme::read_later(const char* method) {
     g_dbus_connection_call(connection_.get(), kPortal, kPortalPath, kSettings, method,
-                           g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
-                           cancellable_.get(), g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
+                           g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                           G_MAXINT, cancellable_.get(), g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
 }
 
 void DesktopColorScheme::on_read_one(GObject* connection, GAsyncResult* result, gpointer data) {

@@ -1,6 +1,9 @@
 #include "host/gtk/main_window.h"
 
 #include <gdk/gdkx.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <iostream>
 #include <utility>
@@ -52,11 +55,25 @@ MonitorInfo monitor_info(GdkMonitor* monitor) {
     return {model ? model : "", {g.x * scale, g.y * scale, g.width * scale, g.height * scale}, double(scale)};
 }
 
+bool is_x11(GdkWindow* window) { return window != nullptr && GDK_IS_X11_WINDOW(window); }
+
+bool is_wayland(GdkWindow* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+    return window != nullptr && GDK_IS_WAYLAND_WINDOW(window);
+#else
+    return false;
+#endif
+}
+
+// The time stamp for a request to the window manager: the X server's time, or none on Wayland,
+// where GTK asks the compositor with an activation token instead.
+guint32 request_time(GdkWindow* window) { return is_x11(window) ? gdk_x11_get_server_time(window) : GDK_CURRENT_TIME; }
+
 // Asks the window manager to activate the window as a pager would (source indication 2), which
 // window managers honour even when they refuse an application's own request.
 void request_activation_from_window_manager(GtkWindow* window) {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-    if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
+    if (!is_x11(gdk_window)) return;
     GdkDisplay* display = gdk_window_get_display(gdk_window);
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
     XEvent event{};
@@ -88,6 +105,10 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk_window_set_focus_on_map(window_.get(), options.focused);
     focused_on_map_ = options.focused;
     always_on_top_ = options.always_on_top;
+    // Tiling window managers (i3, sway) float a utility window at its own size and place instead
+    // of stretching it over a tile. A dialog would float too, but mutter gives a dialog without a
+    // parent a taskbar entry whatever the window asks for.
+    gtk_window_set_type_hint(window_.get(), GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_icon(window_.get(), pixbuf_from(icon).get());
 
     content_ = adopt(webkit_user_content_manager_new());
@@ -127,6 +148,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     unmap_handler_ = SignalConnection(window_.get(), "unmap-event", G_CALLBACK(on_unmap_event), this);
     draw_handler_ = SignalConnection(view_, "draw", G_CALLBACK(on_view_drawn), this);
     active_handler_ = SignalConnection(window_.get(), "notify::is-active", G_CALLBACK(on_active_changed), this);
+    foreign_destroy_watch_ =
+        std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()), [this] { on_native_window_lost(); });
     bridge_.attach_page(label_, *this);
 
     // The page "index.html" is the origin's root; any other page is joined to it.
@@ -181,6 +204,8 @@ gboolean MainWindow::on_reveal_timeout(gpointer data) {
 // see the page: the first time the view is drawn after the window was mapped.
 gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
+    if (const auto at = std::exchange(self->place_when_mapped_, std::nullopt))
+        gtk_window_move(self->window_.get(), at->x, at->y);
     self->awaiting_first_draw_ = true;
     gtk_widget_queue_draw(GTK_WIDGET(self->view_));
     return FALSE;
@@ -236,6 +261,7 @@ void MainWindow::forget_window() {
     unmap_handler_.disconnect();
     draw_handler_.disconnect();
     active_handler_.disconnect();
+    foreign_destroy_watch_.reset();
     GObjectPtr<GtkWindow> window = std::move(window_);
     view_ = nullptr;
     gtk_widget_destroy(GTK_WIDGET(window.get()));
@@ -243,7 +269,9 @@ void MainWindow::forget_window() {
 
 void MainWindow::run_setup_hook() {
     GdkWindow* gdk_window = native();
-    if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) fatal("Unsupported platform!", "the window is not an X11 window");
+    // On Wayland the compositor places every window itself.
+    if (is_wayland(gdk_window)) return;
+    if (!is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
     // The frame-shadow extension of other platforms has no counterpart here.
     center();
 }
@@ -257,9 +285,18 @@ void MainWindow::center() {
     int width, height;
     gtk_window_get_size(window_.get(), &width, &height);
     const Point at = centred_position(info.rect, width * scale, height * scale);
-    gtk_window_move(window_.get(), at.x / scale, at.y / scale);
+    place({at.x / scale, at.y / scale});
     gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
 }
+
+void MainWindow::place(Point at) {
+    gtk_window_move(window_.get(), at.x, at.y);
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) place_when_mapped_ = at;
+}
+
+// A tiling window manager that floats the window can shift it by the title bar and border it
+// would have drawn, though the window asks for none (i3 does, each time the window is mapped):
+// once mapped, the window is moved again to where it was put.
 
 void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
     gtk_window_set_skip_taskbar_hint(window_.get(), !enabled);
@@ -269,8 +306,28 @@ void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()>
 
 gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
-    if (self->end_process_on_close_) self->end_process_on_close_();
-    return FALSE;
+    if (self->end_process_on_close_) {
+        self->end_process_on_close_();
+        return FALSE;
+    }
+    // The tray icon can bring the window back, and so can the countdown: closing only hides it,
+    // as the page's cross does, and the page with its countdown goes on.
+    self->hide();
+    return TRUE;
+}
+
+// Another client destroyed the native window, and the watch has taken the widget down. Without a
+// tray icon that is the close command; with one, the window is hidden, as after closing, and gets
+// a new native window, while the page and its countdown go on in the same web view.
+void MainWindow::on_native_window_lost() {
+    if (end_process_on_close_) {
+        end_process_on_close_();
+        return;
+    }
+    revealed_ = true;
+    hidden_at_.reset();
+    gtk_widget_realize(GTK_WIDGET(window_.get()));
+    center();
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer data) {
@@ -408,7 +465,7 @@ void MainWindow::show() {
         return;
     }
     // GTK maps a window again where it last placed it itself, not where the user dragged it.
-    if (hidden_at_) gtk_window_move(window_.get(), hidden_at_->x, hidden_at_->y);
+    if (hidden_at_) place(*hidden_at_);
     gtk_widget_show(GTK_WIDGET(window_.get()));
 }
 void MainWindow::hide() {
@@ -429,7 +486,7 @@ void MainWindow::set_always_on_top(bool on_top) {
 void MainWindow::set_size(Size size) { gtk_window_resize(window_.get(), size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
     hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
-    gtk_window_move(window_.get(), position.x / scale(), position.y / scale());
+    place({position.x / scale(), position.y / scale()});
 }
 
 void MainWindow::focus() {
@@ -439,7 +496,7 @@ void MainWindow::focus() {
     // its quiet moment from here. One that came forward above the others without the focus has
     // been seen since then.
     if (drawn_since_map_ && !staying_above_ && !gtk_window_is_active(window_.get())) tell_page_on_screen(true);
-    gtk_window_present_with_time(window_.get(), gdk_x11_get_server_time(native()));
+    gtk_window_present_with_time(window_.get(), request_time(native()));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
         150,
@@ -483,7 +540,7 @@ void MainWindow::start_dragging() {
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
-    gtk_window_begin_move_drag(window_.get(), 1, x, y, gdk_x11_get_server_time(gdk_window));
+    gtk_window_begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
 }
 
 }  // namespace zelo::gtk

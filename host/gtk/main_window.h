@@ -3,9 +3,11 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/bridge.h"
+#include "host/gtk/foreign_destroy_watch.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/native_window.h"
 #include "host/icon_pixels.h"
@@ -16,7 +18,7 @@ namespace zelo::gtk {
 // A frameless top-level window holding the web view that shows the application origin.
 class MainWindow final : public NativeWindow, public Page {
 public:
-    // `on_destroyed` runs once the window is gone (the close command, or close()).
+    // `on_destroyed` runs once the window is gone (closed while there is no tray icon).
     MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge,
                std::function<void()> on_destroyed);
     ~MainWindow() override;
@@ -89,6 +91,9 @@ private:
     void paint_background(const char* colour);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     void center();
+    // Moves the window (logical pixels), again once mapped if it is hidden now.
+    void place(Point at);
+    void on_native_window_lost();
     // Disconnects every handler that points here and destroys the window.
     void forget_window();
     GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_.get())); }
@@ -106,6 +111,7 @@ private:
     SignalConnection message_handler_, page_shown_handler_;  // on content_
     SignalConnection view_handler_, delete_handler_, destroy_handler_;
     SignalConnection map_handler_, unmap_handler_, draw_handler_, active_handler_;
+    std::unique_ptr<ForeignDestroyWatch> foreign_destroy_watch_;
     bool revealed_ = false;
     bool focus_when_revealed_ = false;
     bool focused_on_map_ = true;     // the window's own choice, for maps other than show_without_focus()
@@ -115,6 +121,7 @@ private:
     bool drawn_since_map_ = false;
     guint reveal_timeout_ = 0;
     std::optional<Point> hidden_at_;  // logical pixels, where the window was when last hidden
+    std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
     std::function<void()> end_process_on_close_;
 };
 

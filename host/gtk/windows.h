@@ -14,8 +14,8 @@
 
 namespace zelo::gtk {
 
-// The host's windows: the one main window, made again with a new page when the close command
-// has destroyed it, so that the reminder keeps working.
+// The host's windows: the one main window, made again with a new page should it ever be destroyed
+// (the close command without a tray icon ends the program), so that the reminder keeps working.
 class Windows final : public WindowDirectory {
 public:
     // `main`, `icon` and the assets' data must outlive this object.

@@ -57,6 +57,8 @@ WINDOW_MANAGERS = {
     "openbox": ["openbox"],
     # GNOME's window manager on its own; it serves its idle monitor on the session bus.
     "mutter": ["mutter", "--x11", "--replace"],
+    # A tiling window manager: windows it does not float fill the screen.
+    "i3": ["i3", "-c", str(Path(__file__).with_name("i3.conf"))],
 }
 
 
@@ -166,12 +168,14 @@ class SessionBus:
 class App:
     """One running copy of the program."""
 
-    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe"):
+    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe", env=None):
+        """`env` adds to or overrides the desktop's environment."""
         self.desktop = desktop
         self.bus = bus
         self.config_home = Path(config_home)
         self.stderr_path = self.config_home.parent / f"stderr-{time.monotonic_ns()}.txt"
-        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home))
+        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home),
+                   **(env or {}))
         self.started = time.monotonic()
         with open(self.stderr_path, "w") as err:
             self.process = subprocess.Popen([str(BUILD / binary)], env=env, stdout=subprocess.DEVNULL, stderr=err)
@@ -347,11 +351,11 @@ def start_app(desktop, session_bus, config_home):
     that bus (notification_area=False leaves the bus bare); all are killed after the test."""
     apps = []
 
-    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True):
+    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True, env=None):
         bus = bus or session_bus
         if notification_area:
             bus.start_notification_area()
-        app = App(desktop, bus, home or config_home, binary)
+        app = App(desktop, bus, home or config_home, binary, env)
         apps.append(app)
         return app
 

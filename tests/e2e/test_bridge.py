@@ -155,9 +155,9 @@ def test_store_change_events_reach_a_listening_page(app):
                         '"payload":{"path":".settings.dat","key":"message","value":"Hi"}}']
 
 
-# Every change page script may ask for, with arguments; "close" is left out, it ends the window.
+# Every change page script may ask for, with arguments ("close" hides the window while there is a tray).
 ENABLED_CHANGES = [
-    ("requestUserAttention", {"value": "critical"}), ("setResizable", {"value": True}), ("maximize", {}),
+    ("close", {}), ("requestUserAttention", {"value": "critical"}), ("setResizable", {"value": True}), ("maximize", {}),
     ("unmaximize", {}), ("toggleMaximize", {}), ("internalToggleMaximize", {}), ("minimize", {}),
     ("unminimize", {}), ("setAlwaysOnTop", {"value": False}), ("setSize", {"value": {"width": 640, "height": 260}}),
     ("setPosition", {"value": {"x": 100, "y": 100}}), ("setFocus", {}), ("startDragging", {}),

@@ -13,10 +13,10 @@ DARK_QUERY = "return matchMedia('(prefers-color-scheme: dark)').matches"
 
 
 class FakePortal:
-    def __init__(self, bus, scheme, read_only=False):
+    def __init__(self, bus, scheme, read_only=False, delay=0):
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", str(Path(__file__).with_name("fake_settings_portal.py")), str(scheme)]
-            + (["--read-only"] if read_only else []),
+            ["/usr/bin/python3", str(Path(__file__).with_name("fake_settings_portal.py")), str(scheme),
+             "--delay", str(delay)] + (["--read-only"] if read_only else []),
             env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address), stdin=subprocess.PIPE,
             stdout=subprocess.PIPE, text=True)
         wait_until(lambda: bus.connection.name_has_owner("org.freedesktop.portal.Desktop"), message="the portal")
@@ -35,8 +35,8 @@ class FakePortal:
 def portal(session_bus):
     started = []
 
-    def start(scheme, read_only=False):
-        started.append(FakePortal(session_bus, scheme, read_only))
+    def start(scheme, read_only=False, delay=0):
+        started.append(FakePortal(session_bus, scheme, read_only, delay))
         return started[-1]
 
     yield start
@@ -70,3 +70,18 @@ def test_no_preference_and_no_portal_leave_gtks_own_choice(start_app, portal):
     wait_until(lambda: app.eval(DARK_QUERY) is True, message="dark")
     desk.switch(0)
     wait_until(lambda: app.eval(DARK_QUERY) is False, message="GTK's own choice again")
+
+
+@pytest.mark.parametrize("late", ["started after the program", "answering after 2.5 s"])
+def test_a_portal_that_comes_late_still_brings_the_dark_preference(start_app, portal, late):
+    if late == "started after the program":
+        app = start_app()
+        app.wait_for_page()
+        assert app.eval(DARK_QUERY) is False
+        portal(1)
+    else:
+        portal(1, delay=2.5)
+        app = start_app()
+        app.wait_for_page()
+    wait_until(lambda: app.eval(DARK_QUERY) is True, timeout=15, message="the page to turn dark")
+    assert app.call_host("plugin:window|theme", {"label": "main"}) == {"ok": "dark"}

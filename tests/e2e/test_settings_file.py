@@ -58,3 +58,18 @@ def test_store_refuses_paths_outside_the_data_folder(app, config_home):
     answer = app.call_host("plugin:store|save", {"path": "../escaped.dat"})
     assert "invalid store path" in answer["error"]
     assert not (config_home / "escaped.dat").exists()
+
+
+def test_nothing_is_written_outside_the_settings_folder(start_app, tmp_path):
+    homes = {name: tmp_path / name for name in ("HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME")}
+    for folder in homes.values():
+        folder.mkdir()
+    app = start_app(env={name: str(folder) for name, folder in homes.items()})
+    app.wait_for_page()
+    app.open_settings()
+    assert app.call_host("plugin:store|set", {"path": ".settings.dat", "key": "message", "value": "kept"}) \
+        == {"ok": None}
+    assert app.call_host("plugin:store|save", {"path": ".settings.dat"}) == {"ok": None}
+    time.sleep(1)
+    assert [str(p) for folder in homes.values() for p in folder.rglob("*")] == []
+    assert [p.name for p in app.config_home.rglob("*")] == ["Zelo-Vay", ".settings.dat"]

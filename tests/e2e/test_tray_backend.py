@@ -5,7 +5,6 @@ places at once."""
 import json
 import time
 
-import dbus
 import pytest
 
 from conftest import fire_unawaited_edits, wait_until
@@ -117,42 +116,41 @@ def test_icon_shows_in_one_place_following_the_trays(row, desk, start_app):
     assert app.stderr().count(NO_TRAY_LINE) == went_away
 
 
-def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_app):
+@pytest.mark.parametrize("how", ["alt+F4", "another client destroying the window"])
+def test_without_a_tray_the_close_command_ends_the_process_with_status_0(start_app, how):
     app = start_app(notification_area=False)
     app.wait_for_page()
     wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
     fire_unawaited_edits(app, "closed")
-    app.press_close_keys()
+    if how == "alt+F4":
+        app.press_close_keys()
+    else:
+        app.desktop.x("xdotool", "windowclose", str(app.xid))
     assert app.wait_exit(timeout=30) == 0
-    assert app.host_stderr().count("\n") == 1
+    assert app.host_stderr().count("\n") == 1  # the line about the missing tray, nothing else
     # The edits the page sent just before the close are all saved.
     assert json.loads(app.settings_file().read_text())["message"] == "closed edit 50"
 
 
-def test_a_closed_window_stays_closed_while_trays_come_and_go(desk, start_app):
+def test_a_closed_window_stays_hidden_while_trays_come_and_go(desk, start_app):
     desk.do("trayer")
     app = start_app(notification_area=False)
     app.wait_for_page()
     desk.trayer.icon_centre(app)
-
-    def main_window():
-        try:
-            return int(app.probe.WindowId())
-        except dbus.DBusException:
-            return None
+    window = app.xid
 
     app.press_close_keys()
-    wait_until(lambda: main_window() is None, message="the window to close")
+    wait_until(lambda: not app.is_viewable(), message="the window to hide")
     for step, place in [("trayer dies", "none"), ("trayer", "xembed"), ("trayer dies", "none")]:
         desk.do(step)
         time.sleep(1)
-        assert main_window() is None, step
+        assert not app.is_viewable(), step
+    assert app.alive()
     assert app.stderr().count(NO_TRAY_LINE) == 2
-    # Starting the program again reaches the running copy, whose new window has a taskbar entry.
+    # Starting the program again reaches the running copy, whose window now has a taskbar entry.
     second = start_app(notification_area=False)
     assert second.wait_exit() == 0
-    wait_until(main_window, message="a new window")
-    app.refresh_xid()
-    wait_until(app.is_viewable, message="the new window to show")
+    wait_until(app.is_viewable, message="the window to show")
+    assert int(app.probe.WindowId()) == window
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()

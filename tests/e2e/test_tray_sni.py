@@ -3,7 +3,6 @@
 import json
 import time
 
-import dbus
 import pytest
 
 from conftest import fire_unawaited_edits, wait_until
@@ -136,27 +135,17 @@ def test_a_second_start_shows_the_running_copy_and_ends_with_status_0(start_app,
     assert first.alive() and second.stderr() == ""
 
 
-def test_show_after_the_close_command_makes_a_new_window_with_a_new_page(sni, desktop):
+def test_show_after_the_close_command_brings_back_the_same_window_and_page(sni):
     app, item, _ = sni
     app.eval("window.__first_page = true; return null")
-    old = app.xid
+    window = app.xid
     app.press_close_keys()
-    wait_until(lambda: desktop.x("xwininfo", "-id", str(old)).find("IsViewable") < 0, message="the window to close")
+    wait_until(lambda: not app.is_viewable(), message="the window to hide")
     assert app.alive()
 
     item.call("Activate", 0, 0)
-
-    def new_window():
-        try:
-            xid = int(app.probe.WindowId())
-        except dbus.DBusException:  # no main window yet
-            return None
-        return xid if xid not in (0, old) else None
-
-    new = wait_until(new_window, message="a new main window")
-    app._xid = new
-    wait_until(lambda: app.is_viewable() and app.is_active(), message="the new window in front")
-    assert app.wait_for_page() == "Zelo vay on task?"
-    assert app.eval("return window.__first_page ?? false") is False
+    wait_until(lambda: app.is_viewable() and app.is_active(), message="the window in front")
+    assert int(app.probe.WindowId()) == window
+    assert app.eval("return window.__first_page ?? false") is True
     assert app.window_info()["width"] == 600
     assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()

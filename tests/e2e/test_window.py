@@ -5,6 +5,8 @@ import subprocess
 import time
 from pathlib import Path
 
+import pytest
+
 from conftest import store_settings, wait_until
 
 
@@ -52,12 +54,63 @@ def test_navigation_away_from_the_application_origin_is_refused(app):
     assert app.eval("return location.href") == "zelo://localhost/"
 
 
-def test_close_command_leaves_the_process_running(app, desktop):
-    app.press_close_keys()
-    wait_until(lambda: desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).strip() == "",
-               message="the window to close")
+def close_by(app, how):
+    """The system's close command on the window in front: from the keyboard or from a client."""
+    wait_until(app.in_front, message="the window in front")
+    if how == "alt+F4":
+        app.desktop.x("xdotool", "key", "alt+F4")
+    else:
+        app.desktop.x("wmctrl", "-i", "-c", hex(app.xid))
+
+
+@pytest.mark.parametrize("page", ["/", "/settings"])
+@pytest.mark.parametrize("how", ["alt+F4", "wmctrl"])
+def test_the_close_command_hides_the_window_and_the_page_lives_on(app, how, page):
+    if page == "/settings":
+        app.open_settings()
+    app.eval("window.__marker = 42; return null")
+    window = app.xid
+    close_by(app, how)
+    wait_until(lambda: not app.is_viewable(), timeout=3, message="the window to hide")
+    wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
+    # The countdown's own call brings the same window back with the same page.
+    assert app.call_host("show_window") == {"ok": None}
+    wait_until(app.in_front, message="the window back in front")
+    assert int(app.probe.WindowId()) == window
+    assert app.eval("return [location.pathname, window.__marker]") == [page, 42]
+    assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
+    assert app.host_stderr() == ""
+
+
+def test_after_the_close_command_the_countdown_brings_the_reminder_back(start_app, config_home):
+    store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
+    app = start_app()
+    app.wait_for_page()
+    wait_until(lambda: app.text(".time") == "01:00", message="the first tick")
+    first_tick = time.monotonic()
+    close_by(app, "wmctrl")
+    wait_until(lambda: not app.is_viewable(), timeout=3, message="the window to hide")
+    wait_until(app.in_front, timeout=70, interval=0.05, message="the reminder to come back")
+    assert abs(time.monotonic() - first_tick - 60) <= 2
+    assert app.host_stderr() == ""
+
+
+def test_another_client_destroying_the_window_hides_it_and_the_page_lives_on(app, desktop):
+    app.open_settings()
+    app.eval("window.__marker = 42; return null")
+    old = app.xid
+    desktop.x("xdotool", "windowclose", str(old))
+    wait_until(lambda: int(app.probe.WindowId()) not in (0, old), message="a new native window")
+    app.refresh_xid()
     time.sleep(0.5)
-    assert app.alive()
+    assert not app.is_viewable()
+    assert app.call_host("show_window") == {"ok": None}
+    wait_until(app.in_front, message="the window back in front")
+    info = app.window_info()
+    assert (info["x"], info["y"], info["width"], info["height"]) == ((1920 - 600) // 2, (1080 - 240) // 2, 600, 240)
+    assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
+    assert app.eval("return [location.pathname, window.__marker]") == ["/settings", 42]
+    assert app.stderr() == ""
 
 
 def grey_samples(desktop, start):
@@ -83,9 +136,9 @@ def test_the_window_never_shows_an_empty_grey_frame(start_app, desktop):
     assert count > 50
     assert grey == []
     assert app.is_viewable() and app.wait_for_page() == "Zelo vay on task?"
-    # The same for the window made after the close command.
+    # The same for the native window made after another client destroyed the first.
     wait_until(app.is_active, message="the window to be active")
-    desktop.x("xdotool", "key", "alt+F4")
+    desktop.x("xdotool", "windowclose", str(app.xid))
     wait_until(lambda: desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).strip() == "",
                message="the window to close")
 

@@ -52,7 +52,7 @@ void PageProbe::on_method(GDBusConnection*, const char*, const char*, const char
     if (g_strcmp0(method, "WindowId") == 0) {
         GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window->gtk_window()));
         g_dbus_method_invocation_return_value(invocation,
-                                              g_variant_new("(u)", native ? guint(GDK_WINDOW_XID(native)) : 0u));
+                                              g_variant_new("(u)", native && GDK_IS_X11_WINDOW(native) ? guint(GDK_WINDOW_XID(native)) : 0u));
         return;
     }
     const char* body = nullptr;
