@@ -17,6 +17,18 @@ void StoreService::handle(const std::string& operation, const Json& args, const 
     if (!queued) respond(Answer::failure("the store is shutting down"));
 }
 
+void StoreService::peek(const std::string& path, const std::string& key,
+                        std::function<void(std::optional<Json>)> on_value) {
+    const bool queued = worker_.spawn([this, path, key, on_value] {
+        std::optional<Json> value;
+        if (auto store = table_.find(path); store != table_.end()) {
+            if (auto entry = store->second.entries.find(key); entry != store->second.entries.end()) value = *entry;
+        }
+        on_value(std::move(value));
+    });
+    if (!queued) on_value(std::nullopt);
+}
+
 void StoreService::shut_down() { worker_.shut_down(); }
 
 Answer StoreService::run(const StoreCall& call) {

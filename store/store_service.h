@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,12 @@ public:
     // Throws InvalidArgs for wrong arguments; after shut_down, answers every call with a failure.
     void handle(const std::string& operation, const Json& args, const CallContext& context,
                 Respond respond) override;
+
+    // For the host's own decisions: hands `on_value` what the open store `path` holds under `key`
+    // (nullopt when it holds nothing there or is not open yet), on the worker thread, after every
+    // call received before. Opens no store and reads no file. After shut_down, answers nullopt at
+    // once.
+    void peek(const std::string& path, const std::string& key, std::function<void(std::optional<Json>)> on_value);
 
     // For ending the program: refuses new calls, carries out those already received (answering
     // each) and returns when the last one is done. Calling it again does nothing.

@@ -266,5 +266,26 @@ TEST(StoreService, RefusesAValueTooDeepToReadBack) {
     expect_success(store.call("has", store_args(kSettings, "deeper")), false);
 }
 
+std::optional<Json> peek(StoreHarness& store, const std::string& key) {
+    std::promise<std::optional<Json>> value;
+    store.service->peek(kSettings, key, [&](std::optional<Json> v) { value.set_value(std::move(v)); });
+    return value.get_future().get();
+}
+
+TEST(StoreService, PeekSeesWhatEarlierCallsLeftAndOpensNothing) {
+    StoreHarness store;
+    write_text(store.file(kSettings), R"({"wait":false})");
+    EXPECT_EQ(peek(store, "wait"), std::nullopt);  // the store is not open, and peeking does not open it
+
+    auto set = store.start("set", store_args(kSettings, "wait", true));
+    EXPECT_EQ(peek(store, "wait"), Json(true));  // queued behind the set, which was not awaited
+    EXPECT_TRUE(set.get().ok);
+    EXPECT_EQ(peek(store, "absent"), std::nullopt);
+    EXPECT_EQ(read_text(store.file(kSettings)), R"({"wait":false})");
+
+    store.service->shut_down();
+    EXPECT_EQ(peek(store, "wait"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zelo

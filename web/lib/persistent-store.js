@@ -58,3 +58,8 @@ export const setMessage = (message) => setAndSave('message', message);
 export const getTimerOptions = () => settingsStore.get('timer-opts');
 /** @param {{ isDefault: boolean, time: number }[]} options */
 export const setTimerOptions = (options) => setAndSave('timer-opts', options);
+
+/** @returns {Promise<boolean | null>} */
+export const getWaitWhileBusy = () => settingsStore.get('wait-while-busy');
+/** @param {boolean} wait */
+export const setWaitWhileBusy = (wait) => setAndSave('wait-while-busy', wait);

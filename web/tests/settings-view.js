@@ -10,6 +10,7 @@ export function recordingStore(saves) {
     setCustomBackgroundColor: setter('custom-background-color'),
     setCustomFontColor: setter('custom-font-color'),
     setMessage: setter('message'),
-    setTimerOptions: setter('timer-opts')
+    setTimerOptions: setter('timer-opts'),
+    setWaitWhileBusy: setter('wait-while-busy')
   };
 }
