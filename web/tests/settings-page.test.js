@@ -40,7 +40,10 @@ it('lays out the header, the four sections in order and the drag regions, and sa
   const page = container.querySelector('.scroller > .page');
   expect([...page.children].map((el) => el.tagName === 'H2' ? `H2 ${el.textContent}` : `${el.tagName} ${[...el.classList].filter((c) => !c.startsWith('svelte-')).join(' ')}`)).toEqual([
     'H2 Timer:', 'SECTION settings-section p1', 'H2 Color Mode:', 'SECTION settings-section p2', 'H2 Message:', 'SECTION settings-section p2',
-    'H2 Behavior:', 'SECTION settings-section p2'
+    'DIV behavior'
+  ]);
+  expect([...page.querySelector('.behavior').children].map((el) => el.tagName === 'H2' ? el.textContent : el.className.split(' ').filter((c) => !c.startsWith('svelte-')).join(' '))).toEqual([
+    'Behavior:', 'settings-section p2'
   ]);
   expect(page.querySelector('.p1 h3').textContent).toBe('Current Options:');
   expect(page.querySelector(messageSelector).value).toBe('Zelo vay on task?');
