@@ -10,11 +10,14 @@ import sys
 import time
 from pathlib import Path
 
+import dbus
 import pytest
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
 
 from conftest import store_settings, wait_until
 from settings_helpers import click, query
-from tray_helpers import Item, trayer  # noqa: F401
+from tray_helpers import ITEM, Item, item_name, trayer  # noqa: F401
 
 HERE = Path(__file__).resolve().parent
 BADGE_RED = (0xE0, 0x1B, 0x24)
@@ -69,6 +72,7 @@ class FullScreenWindow:
 
 @pytest.fixture
 def helpers():
+    """Keeps the helpers a test starts; each is stopped after the test."""
     started = []
 
     def keep(helper):
@@ -91,6 +95,26 @@ def try_item(app):
         return item
     except Exception:  # not registered yet
         return None
+
+
+class ItemSignals:
+    """The signals a panel's host gets from the app's item, as (name, arguments)."""
+
+    def __init__(self, app):
+        self.seen = []
+        self.connection = dbus.bus.BusConnection(app.bus.address, mainloop=DBusGMainLoop())
+        self.connection.add_signal_receiver(lambda *args, member: self.seen.append((member, [str(a) for a in args])),
+                                            dbus_interface=ITEM, bus_name=item_name(app), member_keyword="member")
+
+    def wait_for(self, expected):
+        def arrived():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return self.seen == expected
+        wait_until(arrived, message=f"the signals {expected}, got {self.seen}")
+
+    def stop(self):
+        self.connection.close()
 
 
 def expire(app):
@@ -130,13 +154,15 @@ def test_do_not_disturb_holds_the_reminder_and_the_tray_asks_for_attention(start
     app = start_app()
     app.wait_for_page()
     item = tray_item(app)
+    signals = helpers(ItemSignals(app))
     app.hide_from_page()
     # Started after the program, as a desktop's notification server often is.
     switch = helpers(DoNotDisturb(session_bus, kind, on=True))
     time.sleep(1)
 
     expire(app)
-    wait_until(lambda: item.prop("Status") == "NeedsAttention", message="the reminder to wait")
+    signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"])])
+    assert item.prop("Status") == "NeedsAttention"
     time.sleep(1)
     assert not app.is_viewable()
     [(width, height, pixels)] = item.prop("AttentionIconPixmap")
@@ -146,6 +172,7 @@ def test_do_not_disturb_holds_the_reminder_and_the_tray_asks_for_attention(start
     switch.switch(False)
     print(f"came forward {comes_forward(app, within=2):.2f} s after Do Not Disturb ended")
     assert item.prop("Status") == "Active"
+    signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"]), ("NewStatus", ["Active"])])
     # It came once: hidden again, it stays hidden while Do Not Disturb goes on and off.
     app.hide_from_page()
     switch.switch(True)
