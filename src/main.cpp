@@ -6,6 +6,7 @@
 
 #include "host/bridge.h"
 #include "host/builtin_services.h"
+#include "host/fatal.h"
 #include "host/glib_event_loop.h"
 #include "host/gtk/full_screen_watch.h"
 #include "host/gtk/notification_server_watch.h"
@@ -89,12 +90,11 @@ int main() {
         [&](bool available) { taskbar.tray_availability_changed(available, windows.existing_main()); });
     // ---- end of tray icon -----------------------------------------------------------------------
 
-    // The countdown ran out. Whether the person lets reminders wait is their stored setting, read
-    // after the edits the page made before.
+    // The countdown ran out. Whether the person lets reminders wait is their stored setting.
     bridge.register_command("show_window", [&](const Json&, Respond respond) {
-        store->peek(".settings.dat", "wait-while-busy", [&](std::optional<Json> stored) {
-            loop.post([&reminders, allowed = may_wait(stored)] { reminders.reminder_due(allowed); });
-        });
+        const bool allowed = may_wait(store->current_value(".settings.dat", "wait-while-busy"));
+        if (!loop.post([&reminders, allowed] { reminders.reminder_due(allowed); }))
+            fatal("Cannot show window.", "the event loop has ended");
         respond(Answer::success());
     });
 

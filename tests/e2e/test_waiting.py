@@ -210,7 +210,8 @@ def test_with_the_switch_off_a_reminder_comes_forward_at_once(start_app, session
     switch = 'document.querySelector(".settings-section label input[type=checkbox]")'
     assert app.eval(f"return {switch}.checked") is True
     click(app, switch)
-    wait_until(lambda: json.loads(app.settings_file().read_text()).get("wait-while-busy") is False,
+    wait_until(lambda: app.settings_file().exists() and
+               json.loads(app.settings_file().read_text()).get("wait-while-busy") is False,
                message="the switch to be saved")
     assert app.eval(f"return {switch}.checked") is False
 

@@ -266,25 +266,29 @@ TEST(StoreService, RefusesAValueTooDeepToReadBack) {
     expect_success(store.call("has", store_args(kSettings, "deeper")), false);
 }
 
-std::optional<Json> peek(StoreHarness& store, const std::string& key) {
-    std::promise<std::optional<Json>> value;
-    store.service->peek(kSettings, key, [&](std::optional<Json> v) { value.set_value(std::move(v)); });
-    return value.get_future().get();
-}
-
-TEST(StoreService, PeekSeesWhatEarlierCallsLeftAndOpensNothing) {
+TEST(StoreService, CurrentValueIsWhatFinishedOperationsLeftAndNeverWaitsForQueuedOnes) {
     StoreHarness store;
     write_text(store.file(kSettings), R"({"wait":false})");
-    EXPECT_EQ(peek(store, "wait"), std::nullopt);  // the store is not open, and peeking does not open it
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), std::nullopt);  // not open yet
 
+    expect_success(store.call("get", store_args(kSettings, "other")), nullptr);
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), Json(false));  // read from the file
+    EXPECT_EQ(store.service->current_value(kSettings, "absent"), std::nullopt);
+
+    // A set held up in the middle (its change event blocks), with a save queued behind it.
+    std::promise<void> entered, release;
+    store.on_event = [&] {
+        entered.set_value();
+        release.get_future().wait();
+    };
     auto set = store.start("set", store_args(kSettings, "wait", true));
-    EXPECT_EQ(peek(store, "wait"), Json(true));  // queued behind the set, which was not awaited
+    auto save = store.start("save", store_args(kSettings));
+    entered.get_future().wait();
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), Json(false));
+    release.set_value();
     EXPECT_TRUE(set.get().ok);
-    EXPECT_EQ(peek(store, "absent"), std::nullopt);
-    EXPECT_EQ(read_text(store.file(kSettings)), R"({"wait":false})");
-
-    store.service->shut_down();
-    EXPECT_EQ(peek(store, "wait"), std::nullopt);
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), Json(true));
+    EXPECT_TRUE(save.get().ok);
 }
 
 }  // namespace
