@@ -6,7 +6,6 @@ import os
 import re
 import select
 import subprocess
-import sys
 import time
 from pathlib import Path
 
@@ -16,7 +15,7 @@ from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
 from conftest import store_settings, wait_until
-from settings_helpers import click, query
+from settings_helpers import click
 from tray_helpers import ITEM, Item, item_name, trayer  # noqa: F401
 
 HERE = Path(__file__).resolve().parent
@@ -111,7 +110,7 @@ class ItemSignals:
             while GLib.MainContext.default().iteration(False):
                 pass
             return self.seen == expected
-        wait_until(arrived, message=f"the signals {expected}, got {self.seen}")
+        wait_until(arrived, message=f"the signals {expected}")
 
     def stop(self):
         self.connection.close()
