@@ -12,6 +12,8 @@ public:
     virtual void start() = 0;
     // Sends what is queued for the desktop, such as the reply to the menu pick that quits.
     virtual void flush() = 0;
+    // Marks the icon as asking for the person's attention (a reminder waits), or unmarks it.
+    virtual void set_needs_attention(bool needs_attention) = 0;
 };
 
 }  // namespace zelo

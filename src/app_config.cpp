@@ -35,6 +35,7 @@ const AppConfig& app_config() {
         }},
         .window_icon = {32, 32, {kWindowIconRgba, sizeof kWindowIconRgba}},
         .tray_icon = {512, 512, {kTrayIconRgba, sizeof kTrayIconRgba}},
+        .tray_attention_icon = {128, 128, {kTrayAttentionIconRgba, sizeof kTrayAttentionIconRgba}},
         .assets = embedded_assets(),
     };
     return config;

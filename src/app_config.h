@@ -21,6 +21,7 @@ struct AppConfig {
     std::vector<WindowOptions> windows;
     IconImage window_icon;
     IconImage tray_icon;
+    IconImage tray_attention_icon;  // while a reminder waits
     AssetTable assets;
 };
 

@@ -5,4 +5,6 @@
 namespace zelo {
 extern const uint8_t kWindowIconRgba[32 * 32 * 4];
 extern const uint8_t kTrayIconRgba[512 * 512 * 4];
+// The tray picture with the badge of a reminder that waits; tray icons are drawn far smaller.
+extern const uint8_t kTrayAttentionIconRgba[128 * 128 * 4];
 }  // namespace zelo

@@ -6,13 +6,18 @@
 
 #include "host/bridge.h"
 #include "host/builtin_services.h"
+#include "host/fatal.h"
 #include "host/glib_event_loop.h"
 #include "host/glib_timer.h"
 #include "host/gtk/background_portal.h"
 #include "host/gtk/desktop_idle_time.h"
+#include "host/gtk/full_screen_watch.h"
+#include "host/gtk/notification_server_watch.h"
 #include "host/gtk/platform.h"
+#include "host/gtk/portal_do_not_disturb_watch.h"
 #include "host/gtk/tray_icon.h"
 #include "host/gtk/windows.h"
+#include "host/reminder_gate.h"
 #include "host/reminder_show.h"
 #include "host/show_window.h"
 #include "host/task_runner.h"
@@ -78,20 +83,31 @@ int main() {
         if (tray) tray->flush();
         platform.quit_loop();
     };
-    ProgramTrayActions tray_actions([&] { show_main_window(loop, windows); }, quit);
-    TaskbarFallback taskbar(quit);
-    windows.on_main_window_created([&](gtk::MainWindow& window) { taskbar.window_created(window); });
-    tray = std::make_unique<gtk::TrayIcon>(
-        config.identifier, config.tray_icon, [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
-        [&](bool available) { taskbar.tray_availability_changed(available, windows.existing_main()); });
-    // ---- end of tray icon -----------------------------------------------------------------------
-
-    // The countdown's show: it leaves the keys with whatever the person is typing into.
+    // A reminder that runs out while the person is busy (a full-screen window, Do Not Disturb)
+    // waits, and the tray icon says so; a request of theirs shows the window at once.
+    // The countdown's show leaves the keys with whatever the person is typing into.
     GLibTimer timer;
     gtk::DesktopIdleTime idle_time;
     ReminderShow reminder_show(loop, timer, windows, idle_time);
+    ReminderGate reminders({
+        .show_reminder = [&] { reminder_show.show(); },
+        .show_window = [&] { show_main_window(loop, windows); },
+        .waiting_changed = [&](bool waiting) { tray->set_needs_attention(waiting); },
+    });
+    ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
+    TaskbarFallback taskbar(quit);
+    windows.on_main_window_created([&](gtk::MainWindow& window) { taskbar.window_created(window); });
+    tray = std::make_unique<gtk::TrayIcon>(
+        config.identifier, config.tray_icon, config.tray_attention_icon,
+        [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
+        [&](bool available) { taskbar.tray_availability_changed(available, windows.existing_main()); });
+    // ---- end of tray icon -----------------------------------------------------------------------
+
+    // The countdown ran out. Whether the person lets reminders wait is their stored setting.
     bridge.register_command("show_window", [&](const Json&, Respond respond) {
-        reminder_show.show();
+        const bool allowed = may_wait(store->current_value(".settings.dat", "wait-while-busy"));
+        if (!loop.post([&reminders, allowed] { reminders.reminder_due(allowed); }))
+            fatal("Cannot show window.", "the event loop has ended");
         respond(Answer::success());
     });
 
@@ -99,7 +115,11 @@ int main() {
     // icon goes into the notification area.
     windows.main_window();
     tray->start();
-    platform.on_show_requested([&] { show_main_window(loop, windows); });
+    platform.on_show_requested([&] { reminders.show_requested(); });
+    gtk::FullScreenWatch full_screen([&](bool on) { reminders.set_sign(BusySign::FullScreenWindow, on); });
+    gtk::PortalDoNotDisturbWatch do_not_disturb([&](bool on) { reminders.set_sign(BusySign::DoNotDisturb, on); });
+    gtk::NotificationServerWatch notifications(
+        [&](bool inhibited) { reminders.set_sign(BusySign::NotificationsInhibited, inhibited); });
 
 #ifdef ZELO_PAGE_PROBE
     gtk::PageProbe probe(windows);

@@ -13,8 +13,29 @@ void StoreService::handle(const std::string& operation, const Json& args, const 
     if (!is_store_operation(operation)) return respond(Answer::failure("command " + operation + " not found"));
     StoreCall call = read_store_call(operation, args);  // an InvalidArgs is the bridge's to answer
     // The worker runs its tasks one at a time in spawning order, which is the calls' arrival order.
-    const bool queued = worker_.spawn([this, call = std::move(call), respond] { respond(run(call)); });
+    const bool queued = worker_.spawn([this, call = std::move(call), respond] {
+        Answer answer = run(call);
+        publish_entries(call.path);
+        respond(std::move(answer));
+    });
     if (!queued) respond(Answer::failure("the store is shutting down"));
+}
+
+std::optional<Json> StoreService::current_value(const std::string& path, const std::string& key) const {
+    std::lock_guard lock(finished_mutex_);
+    const auto store = finished_entries_.find(path);
+    if (store == finished_entries_.end()) return std::nullopt;
+    const auto entry = store->second.find(key);
+    if (entry == store->second.end()) return std::nullopt;
+    return *entry;
+}
+
+// A failed operation may have changed the entries too, so they are copied either way.
+void StoreService::publish_entries(const std::string& path) {
+    const auto store = table_.find(path);
+    if (store == table_.end()) return;
+    std::lock_guard lock(finished_mutex_);
+    finished_entries_[path] = store->second.entries;
 }
 
 void StoreService::shut_down() { worker_.shut_down(); }

@@ -2,6 +2,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,11 @@ public:
     void handle(const std::string& operation, const Json& args, const CallContext& context,
                 Respond respond) override;
 
+    // For the host's own decisions, from any thread: what the store `path` holds under `key` as
+    // the last finished operation left it, or nullopt (no such entry, or the store is not open).
+    // Never waits for queued operations, so a burst of saves cannot hold up a decision.
+    std::optional<Json> current_value(const std::string& path, const std::string& key) const;
+
     // For ending the program: refuses new calls, carries out those already received (answering
     // each) and returns when the last one is done. Calling it again does nothing.
     void shut_down();
@@ -37,10 +44,13 @@ public:
 private:
     Answer run(const StoreCall& call);
     Store& open_store(const std::string& path);
+    void publish_entries(const std::string& path);
 
     EventSender send_event_;
     StoreFiles files_;
     std::map<std::string, Store> table_;  // store path -> store; the worker thread's alone
+    mutable std::mutex finished_mutex_;
+    std::map<std::string, Json> finished_entries_;  // store path -> entries after its last operation
     TaskRunner worker_{1};                // last, so it is drained before the table goes
 };
 

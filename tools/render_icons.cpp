@@ -21,7 +21,18 @@ struct Rendered {
     std::string png;
 };
 
-Rendered render(RsvgHandle* svg, int size) {
+// The mark of a reminder that waits: a red dot with a white ring at the top right.
+void draw_badge(cairo_t* cr, int size) {
+    const double unit = size / 512.0;
+    cairo_arc(cr, 404 * unit, 108 * unit, 100 * unit, 0, 2 * G_PI);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_arc(cr, 404 * unit, 108 * unit, 80 * unit, 0, 2 * G_PI);
+    cairo_set_source_rgb(cr, 0xe0 / 255.0, 0x1b / 255.0, 0x24 / 255.0);
+    cairo_fill(cr);
+}
+
+Rendered render(RsvgHandle* svg, int size, bool with_badge = false) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, double(size), double(size)};
@@ -30,6 +41,7 @@ Rendered render(RsvgHandle* svg, int size) {
         std::cerr << "render_icons: " << error->message << "\n";
         std::exit(1);
     }
+    if (with_badge) draw_badge(cr, size);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
@@ -123,6 +135,7 @@ int main(int argc, char** argv) {
     }
     const Rendered r16 = render(svg, 16), r32 = render(svg, 32), r48 = render(svg, 48), r128 = render(svg, 128),
                    r256 = render(svg, 256), r512 = render(svg, 512);
+    const Rendered waiting128 = render(svg, 128, true);
     g_object_unref(svg);
 
     const fs::path icons = argv[2], web = argv[3];
@@ -140,6 +153,7 @@ int main(int argc, char** argv) {
         << "#include \"src/app_icons.h\"\n\nnamespace zelo {\n\n";
     emit_array(out, "kWindowIconRgba", r32);
     emit_array(out, "kTrayIconRgba", r512);
+    emit_array(out, "kTrayAttentionIconRgba", waiting128);
     out << "}  // namespace zelo\n";
     write(argv[4], out.str());
     return 0;

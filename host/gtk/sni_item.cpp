@@ -13,6 +13,7 @@ namespace zelo::gtk {
 namespace {
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
 
 constexpr const char* kIntrospection = R"xml(
@@ -77,9 +78,10 @@ std::string next_bus_name() {
 
 }  // namespace
 
-SniItem::SniItem(std::string id, const IconImage& icon, Handlers handlers)
+SniItem::SniItem(std::string id, const IconImage& icon, const IconImage& attention_icon, Handlers handlers)
     : id_(std::move(id)),
       pixmap_(make_pixmap(icon)),
+      attention_pixmap_(make_pixmap(attention_icon)),
       handlers_(std::move(handlers)),
       menu_(handlers_.menu_pick),
       bus_name_(next_bus_name()) {}
@@ -88,7 +90,22 @@ SniItem::~SniItem() {
     if (name_owner_id_ != 0) g_bus_unown_name(name_owner_id_);
     if (registration_ != 0) g_dbus_connection_unregister_object(connection_, registration_);
     g_variant_unref(pixmap_);
+    g_variant_unref(attention_pixmap_);
 }
+
+void SniItem::set_needs_attention(bool needs_attention) {
+    if (needs_attention == needs_attention_) return;
+    needs_attention_ = needs_attention;
+    if (registration_ == 0) return;
+    if (needs_attention) {
+        g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewAttentionIcon", nullptr,
+                                      nullptr);
+    }
+    g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewStatus",
+                                  g_variant_new("(s)", status()), nullptr);
+}
+
+const char* SniItem::status() const { return needs_attention_ ? "NeedsAttention" : "Active"; }
 
 bool SniItem::export_on(GDBusConnection* connection, std::function<void(bool)> on_name, GError** error) {
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
@@ -126,13 +143,14 @@ GVariant* SniItem::on_get_property(GDBusConnection*, const char*, const char*, c
     const std::string name = property;
     if (name == "Category") return g_variant_new_string("ApplicationStatus");
     if (name == "Id") return g_variant_new_string(self->id_.c_str());
-    if (name == "Status") return g_variant_new_string("Active");
+    if (name == "Status") return g_variant_new_string(self->status());
     if (name == "WindowId") return g_variant_new_int32(0);
     if (name == "Menu") return g_variant_new_object_path(kMenuPath);
     // A menu-only item would never get Activate for a left click.
     if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
     if (name == "IconPixmap") return g_variant_ref(self->pixmap_);
-    if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") {
+    if (name == "AttentionIconPixmap") return g_variant_ref(self->attention_pixmap_);
+    if (name == "OverlayIconPixmap") {
         return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
     }
     // The icon has no tooltip, and hosts show the title as one when the tooltip is empty.

@@ -19,7 +19,8 @@ public:
         DbusMenu::PickHandler menu_pick;
     };
 
-    SniItem(std::string id, const IconImage& icon, Handlers handlers);
+    // `attention_icon` shows while the item needs attention.
+    SniItem(std::string id, const IconImage& icon, const IconImage& attention_icon, Handlers handlers);
     ~SniItem();
     SniItem(const SniItem&) = delete;
     SniItem& operator=(const SniItem&) = delete;
@@ -30,15 +31,21 @@ public:
 
     const std::string& bus_name() const { return bus_name_; }
 
+    // Status "NeedsAttention" with the attention icon, or back to "Active"; hosts are told.
+    void set_needs_attention(bool needs_attention);
+
 private:
     static void on_method_call(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                gpointer self);
+    const char* status() const;
     static GVariant* on_get_property(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                      const char* property, GError** error, gpointer self);
 
     std::string id_;
     GVariant* pixmap_;  // a(iiay), built once: hosts read it often and it is 1 MiB
+    GVariant* attention_pixmap_;
+    bool needs_attention_ = false;
     Handlers handlers_;
     DbusMenu menu_;
     std::string bus_name_;

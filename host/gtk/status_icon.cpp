@@ -8,11 +8,23 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace zelo::gtk {
 
-StatusIcon::StatusIcon(const IconImage& icon, TrayPopupMenu& menu, EventHandler on_event)
-    : menu_(menu), on_event_(std::move(on_event)) {
-    const auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                       icon.height, icon.width * 4, nullptr, nullptr));
-    icon_ = adopt(gtk_status_icon_new_from_pixbuf(pixbuf.get()));
+namespace {
+
+// The pixels are the program's own constants: the picture does not copy them.
+GdkPixbuf* picture_of(const IconImage& icon) {
+    return gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                    icon.width * 4, nullptr, nullptr);
+}
+
+}  // namespace
+
+StatusIcon::StatusIcon(const IconImage& icon, const IconImage& attention_icon, TrayPopupMenu& menu,
+                       EventHandler on_event)
+    : menu_(menu),
+      on_event_(std::move(on_event)),
+      picture_(adopt(picture_of(icon))),
+      attention_picture_(adopt(picture_of(attention_icon))) {
+    icon_ = adopt(gtk_status_icon_new_from_pixbuf(picture_.get()));
     press_ = SignalConnection(icon_.get(), "button-press-event", G_CALLBACK(on_button), this);
     release_ = SignalConnection(icon_.get(), "button-release-event", G_CALLBACK(on_button), this);
 }
@@ -21,6 +33,10 @@ StatusIcon::~StatusIcon() {
     press_.disconnect();
     release_.disconnect();
     gtk_status_icon_set_visible(icon_.get(), FALSE);
+}
+
+void StatusIcon::set_needs_attention(bool needs_attention) {
+    gtk_status_icon_set_from_pixbuf(icon_.get(), needs_attention ? attention_picture_.get() : picture_.get());
 }
 
 gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer data) {

@@ -16,11 +16,14 @@ class StatusIcon {
 public:
     using EventHandler = std::function<void(const TrayEvent&)>;
 
-    // `menu` must outlive this object.
-    StatusIcon(const IconImage& icon, TrayPopupMenu& menu, EventHandler on_event);
+    // `menu` must outlive this object; `attention_icon` shows instead of `icon` while the icon
+    // needs attention.
+    StatusIcon(const IconImage& icon, const IconImage& attention_icon, TrayPopupMenu& menu, EventHandler on_event);
     ~StatusIcon();
     StatusIcon(const StatusIcon&) = delete;
     StatusIcon& operator=(const StatusIcon&) = delete;
+
+    void set_needs_attention(bool needs_attention);
 
 private:
     // GtkStatusIcon's own activate and popup-menu signals come on the press; clicks here count
@@ -30,6 +33,7 @@ private:
 
     TrayPopupMenu& menu_;
     EventHandler on_event_;
+    GObjectPtr<GdkPixbuf> picture_, attention_picture_;
     GObjectPtr<GtkStatusIcon> icon_;
     SignalConnection press_, release_;
 };

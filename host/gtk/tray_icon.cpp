@@ -10,10 +10,11 @@
 
 namespace zelo::gtk {
 
-TrayIcon::TrayIcon(std::string_view id, const IconImage& icon, EventHandler on_event,
-                   AvailabilityHandler on_availability)
+TrayIcon::TrayIcon(std::string_view id, const IconImage& icon, const IconImage& attention_icon,
+                   EventHandler on_event, AvailabilityHandler on_availability)
     : id_(id),
       icon_(icon),
+      attention_icon_(attention_icon),
       on_event_(std::move(on_event)),
       on_availability_(std::move(on_availability)),
       menu_([this](const std::string& id) { post({TrayEventKind::MenuPick, id}); }) {}
@@ -36,7 +37,7 @@ void TrayIcon::start() {
         return;
     }
     sni_item_ = std::make_unique<SniItem>(
-        id_, icon_,
+        id_, icon_, attention_icon_,
         SniItem::Handlers{
             .activate = [this] { post({TrayEventKind::LeftClick, ""}); },
             .context_menu = [this] { menu_.popup_at_pointer(nullptr); },
@@ -60,6 +61,12 @@ void TrayIcon::start() {
         bus_answered_ = true;
         on_presence_changed();
     }
+}
+
+void TrayIcon::set_needs_attention(bool needs_attention) {
+    needs_attention_ = needs_attention;
+    if (sni_item_) sni_item_->set_needs_attention(needs_attention);
+    if (status_icon_) status_icon_->set_needs_attention(needs_attention);
 }
 
 void TrayIcon::flush() {
@@ -97,7 +104,9 @@ void TrayIcon::on_presence_changed() {
     if (backend != backend_) {
         backend_ = backend;
         if (backend == TrayBackend::XEmbed) {
-            status_icon_ = std::make_unique<StatusIcon>(icon_, menu_, [this](const TrayEvent& e) { post(e); });
+            status_icon_ = std::make_unique<StatusIcon>(icon_, attention_icon_, menu_,
+                                                        [this](const TrayEvent& e) { post(e); });
+            status_icon_->set_needs_attention(needs_attention_);
         } else if (status_icon_) {
             status_icon_.reset();
             // The embedded icon is gone from the screen before a host can show the other one.

@@ -31,8 +31,10 @@ public:
     // Told whether the icon can be seen at all, first once the choice is made, then on changes.
     using AvailabilityHandler = std::function<void(bool tray_available)>;
 
-    // `id` names the item to StatusNotifierItem hosts; `icon` must outlive this object.
-    TrayIcon(std::string_view id, const IconImage& icon, EventHandler on_event, AvailabilityHandler on_availability);
+    // `id` names the item to StatusNotifierItem hosts; `icon`, and `attention_icon` that shows
+    // while the icon needs attention, must outlive this object.
+    TrayIcon(std::string_view id, const IconImage& icon, const IconImage& attention_icon, EventHandler on_event,
+             AvailabilityHandler on_availability);
     ~TrayIcon() override;
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -41,6 +43,7 @@ public:
     void start() override;
     // Sends what is queued for the session bus, such as the reply to the menu pick that quits.
     void flush() override;
+    void set_needs_attention(bool needs_attention) override;
 
 private:
     void post(TrayEvent event);
@@ -49,6 +52,8 @@ private:
 
     std::string id_;
     const IconImage& icon_;
+    const IconImage& attention_icon_;
+    bool needs_attention_ = false;
     EventHandler on_event_;
     AvailabilityHandler on_availability_;
     TrayPopupMenu menu_;

@@ -266,5 +266,30 @@ TEST(StoreService, RefusesAValueTooDeepToReadBack) {
     expect_success(store.call("has", store_args(kSettings, "deeper")), false);
 }
 
+TEST(StoreService, CurrentValueIsWhatFinishedOperationsLeftAndNeverWaitsForQueuedOnes) {
+    StoreHarness store;
+    write_text(store.file(kSettings), R"({"wait":false})");
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), std::nullopt);  // not open yet
+
+    expect_success(store.call("get", store_args(kSettings, "other")), nullptr);
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), Json(false));  // read from the file
+    EXPECT_EQ(store.service->current_value(kSettings, "absent"), std::nullopt);
+
+    // A set held up in the middle (its change event blocks), with a save queued behind it.
+    std::promise<void> entered, release;
+    store.on_event = [&] {
+        entered.set_value();
+        release.get_future().wait();
+    };
+    auto set = store.start("set", store_args(kSettings, "wait", true));
+    auto save = store.start("save", store_args(kSettings));
+    entered.get_future().wait();
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), Json(false));
+    release.set_value();
+    EXPECT_TRUE(set.get().ok);
+    EXPECT_EQ(store.service->current_value(kSettings, "wait"), Json(true));
+    EXPECT_TRUE(save.get().ok);
+}
+
 }  // namespace
 }  // namespace zelo

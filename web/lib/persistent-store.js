@@ -65,3 +65,8 @@ export const setTimerOptions = (options) => setAndSave('timer-opts', options);
 export const getStartAtLogin = () => settingsStore.get('start-at-login');
 /** @param {boolean} enabled */
 export const setStartAtLogin = (enabled) => setAndSave('start-at-login', enabled);
+
+/** @returns {Promise<boolean | null>} */
+export const getWaitWhileBusy = () => settingsStore.get('wait-while-busy');
+/** @param {boolean} wait */
+export const setWaitWhileBusy = (wait) => setAndSave('wait-while-busy', wait);

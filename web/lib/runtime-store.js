@@ -31,3 +31,6 @@ export const timerOptions = writable(
 
 /** The length the countdown runs; nothing until the Layout picks the first one. */
 export const currentTimerOption = writable(/** @type {TimerOption | undefined} */ (undefined));
+
+/** Whether a reminder waits while a full-screen window or Do Not Disturb is on. */
+export const waitWhileBusy = writable(true);

@@ -7,7 +7,8 @@ import {
   getCustomBackgroundColor,
   getCustomFontColor,
   getMessage,
-  getTimerOptions
+  getTimerOptions,
+  getWaitWhileBusy
 } from './persistent-store.js';
 import {
   colorMode,
@@ -15,7 +16,8 @@ import {
   customBackgroundColor,
   customFontColor,
   message,
-  timerOptions
+  timerOptions,
+  waitWhileBusy
 } from './runtime-store.js';
 import {
   storedColor,
@@ -83,4 +85,13 @@ export function loadColours(prefersDark) {
       .catch(ignore);
   prefersDark.addEventListener('change', followSystem);
   return () => prefersDark.removeEventListener('change', followSystem);
+}
+
+/** How reminders behave; a stored value that is not a boolean leaves the default. */
+export function loadBehaviour() {
+  getWaitWhileBusy()
+    .then((stored) => {
+      if (typeof stored === 'boolean') waitWhileBusy.set(stored);
+    })
+    .catch(ignore);
 }

@@ -198,6 +198,18 @@ describe('Layout', () => {
     expect(theme()).toEqual([null, '', '']);
   });
 
+  it.each([
+    [false, false],
+    [true, true],
+    [null, true],
+    ['no', true],
+    [0, true]
+  ])('takes a stored wait-while-busy %j as %j', async (stored, expected) => {
+    start();
+    await host.answer('wait-while-busy', stored);
+    expect(state().waitWhileBusy).toBe(expected);
+  });
+
   it('custom mode before its colours shows the dark-like defaults, then the stored colours', async () => {
     start();
     await host.answer('color-mode', 'custom');

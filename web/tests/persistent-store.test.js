@@ -28,7 +28,8 @@ const keys = [
       { time: 10, isDefault: false },
       { time: 15, isDefault: true }
     ]
-  ]
+  ],
+  ['wait-while-busy', settings.getWaitWhileBusy, settings.setWaitWhileBusy, false]
 ];
 
 let calls;

@@ -14,7 +14,8 @@ describe('view state', () => {
       customFontColor: '#f9f9f9',
       message: 'Zelo vay on task?',
       timerOptions: [10, 15, 20, 30, 45, 60].map((time) => ({ time, isDefault: time === 15 })),
-      currentTimerOption: undefined
+      currentTimerOption: undefined,
+      waitWhileBusy: true
     });
   });
 

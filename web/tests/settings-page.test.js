@@ -3,7 +3,7 @@ import { tick } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import SettingsPage from '../lib/settings/SettingsPage.svelte';
-import { colorMode, customBackgroundColor, customFontColor, message } from '../lib/runtime-store.js';
+import { colorMode, customBackgroundColor, customFontColor, message, waitWhileBusy } from '../lib/runtime-store.js';
 import { saveAnswers } from './settings-view.js';
 import { resetViewState } from './view-state.js';
 
@@ -17,6 +17,7 @@ vi.mock('$lib/autostart.js', () => ({ autostartInEffect: () => Promise.resolve(f
 const selector = (c) => c.querySelector('.selector');
 const menu = (c) => c.querySelector('.selectorMenu');
 const entry = (c, label) => [...c.querySelectorAll('.selectorMenu .opt')].find((e) => e.textContent.trim() === label);
+const messageSelector = '.p2 .txtInput';
 const colorFields = (c) => [...c.querySelectorAll('.custom-colors .colorInput')];
 
 beforeEach(() => {
@@ -29,7 +30,7 @@ afterEach(() => {
   document.getElementById('clr-picker')?.classList.remove('clr-open');
 });
 
-it('lays out the header, the three sections in order and the drag regions, and saves nothing when shown', () => {
+it('lays out the header, the four sections in order and the drag regions, and saves nothing when shown', () => {
   colorMode.set('dark');
   const { container } = render(SettingsPage);
   const back = container.querySelector('.header-outer .header-inner h1 a.back-btn');
@@ -44,10 +45,15 @@ it('lays out the header, the three sections in order and the drag regions, and s
     'H2 Timer:', 'SECTION settings-section p1', 'H2 Color Mode:', 'SECTION settings-section p2', 'H2 Message:', 'SECTION settings-section p2',
     'DIV behavior'
   ]);
+  expect([...page.querySelector('.behavior').children].map((el) => el.tagName === 'H2' ? el.textContent : el.className.split(' ').filter((c) => !c.startsWith('svelte-')).join(' '))).toEqual([
+    'Behavior:', 'settings-section p2'
+  ]);
   expect(page.querySelector('.behavior h2').textContent).toBe('Behavior:');
-  expect(page.querySelector('.behavior section.settings-section.p2 label').textContent.trim()).toBe('Start Zelo Vay when I log in');
+  expect([...page.querySelectorAll('.behavior section.settings-section.p2 label')].map((l) => l.textContent.trim())).toEqual([
+    'Wait while a full-screen window or Do Not Disturb is on', 'Start Zelo Vay when I log in'
+  ]);
   expect(page.querySelector('.p1 h3').textContent).toBe('Current Options:');
-  expect(page.querySelector('.settings-section:last-of-type .txtInput').value).toBe('Zelo vay on task?');
+  expect(page.querySelector(messageSelector).value).toBe('Zelo vay on task?');
   expect(saves).toEqual([]);
 });
 
@@ -164,7 +170,7 @@ describe('the colour-mode selector', () => {
 describe('the message field', () => {
   it('sets and saves the message once per change, exactly as typed, and ignores Enter', async () => {
     const { container } = render(SettingsPage);
-    const field = container.querySelector('.settings-section:last-of-type .txtInput');
+    const field = container.querySelector(messageSelector);
     for (const text of ['', 'H', 'Hi', 'Hi', ' Hi  '])
       await fireEvent.input(field, { target: { value: text } });
     expect(await fireEvent.keyDown(field, { key: 'Enter' })).toBe(true);
@@ -176,7 +182,31 @@ describe('the message field', () => {
     const { container } = render(SettingsPage);
     message.set('Stored question');
     await tick();
-    expect(container.querySelector('.settings-section:last-of-type .txtInput').value).toBe('Stored question');
+    expect(container.querySelector(messageSelector).value).toBe('Stored question');
+    expect(saves).toEqual([]);
+  });
+});
+
+describe('the wait switch', () => {
+  const waitSwitch = (c) => c.querySelector('label input[type="checkbox"]');
+
+  it('is on by default, under its own label, and saves each click at once', async () => {
+    const { container } = render(SettingsPage);
+    const box = waitSwitch(container);
+    expect(box.closest('label').textContent.trim()).toBe('Wait while a full-screen window or Do Not Disturb is on');
+    expect(box.checked).toBe(true);
+    await fireEvent.click(box);
+    await fireEvent.click(box);
+    await fireEvent.click(box);
+    expect(get(waitWhileBusy)).toBe(false);
+    expect(saves).toEqual([['wait-while-busy', false], ['wait-while-busy', true], ['wait-while-busy', false]]);
+  });
+
+  it('follows a value set elsewhere without saving it', async () => {
+    const { container } = render(SettingsPage);
+    waitWhileBusy.set(false);
+    await tick();
+    expect(waitSwitch(container).checked).toBe(false);
     expect(saves).toEqual([]);
   });
 });

@@ -15,6 +15,7 @@ export function recordingStore(saves) {
     setMessage: setter('message'),
     setTimerOptions: setter('timer-opts'),
     getStartAtLogin: () => Promise.resolve(null),
-    setStartAtLogin: setter('start-at-login')
+    setStartAtLogin: setter('start-at-login'),
+    setWaitWhileBusy: setter('wait-while-busy')
   };
 }

@@ -1,0 +1,45 @@
+"""A small GTK window that asks the window manager for full screen, for tests.
+
+    full_screen_window.py
+
+Each line "leave" or "enter" on standard input leaves or enters full screen; "full" or "normal"
+is printed each time the window manager has carried a change out, "full" first of all.
+"""
+import sys
+
+import gi
+
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gdk, Gtk  # noqa: E402
+
+
+def main():
+    window = Gtk.Window(title="full screen test window")
+    window.set_default_size(400, 300)
+    window.connect("destroy", Gtk.main_quit)
+    shown = {"full": None}
+
+    def on_state(_window, event):
+        full = bool(event.new_window_state & Gdk.WindowState.FULLSCREEN)
+        if full != shown["full"]:
+            shown["full"] = full
+            print("full" if full else "normal", flush=True)
+
+    def on_line(source, _condition):
+        line = source.readline()
+        if not line:
+            Gtk.main_quit()
+            return False
+        window.unfullscreen() if line.strip() == "leave" else window.fullscreen()
+        return True
+
+    window.connect("window-state-event", on_state)
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_line)
+    window.fullscreen()
+    window.show_all()
+    Gtk.main()
+
+
+if __name__ == "__main__":
+    main()
