@@ -34,7 +34,8 @@ const AppConfig& app_config() {
             .file_drop = true,
         }},
         .window_icon = {32, 32, {kWindowIconRgba, sizeof kWindowIconRgba}},
-        .tray_icon = {512, 512, {kTrayIconRgba, sizeof kTrayIconRgba}},
+        .tray_icons = {kTrayIcons, kTrayIconCount},
+        .tray_icon_name = "zelo-vay",
         .assets = embedded_assets(),
     };
     return config;

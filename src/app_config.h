@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,8 @@ struct AppConfig {
     std::string_view identifier;
     std::vector<WindowOptions> windows;
     IconImage window_icon;
-    IconImage tray_icon;
+    std::span<const IconImage> tray_icons;  // smallest first
+    std::string_view tray_icon_name;        // the icon's name in the hicolor theme when installed
     AssetTable assets;
 };
 

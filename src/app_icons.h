@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "host/icon_pixels.h"
+
 // Generated at build time from icons/app-icon.svg: raw RGBA, rows from top to bottom.
 namespace zelo {
 extern const uint8_t kWindowIconRgba[32 * 32 * 4];
-extern const uint8_t kTrayIconRgba[512 * 512 * 4];
+// The notification-area icon in the sizes trays draw, smallest first.
+constexpr int kTrayIconCount = 5;
+extern const IconImage kTrayIcons[kTrayIconCount];
 }  // namespace zelo

@@ -42,7 +42,7 @@ int main() {
     const AppConfig& config = app_config();
 
     gtk::Platform platform;
-    if (!platform.start()) return EXIT_SUCCESS;
+    platform.start();
 
     GLibEventLoop loop;
     TaskRunner tasks(2);
@@ -74,7 +74,7 @@ int main() {
     TaskbarFallback taskbar(quit);
     windows.on_main_window_created([&](gtk::MainWindow& window) { taskbar.window_created(window); });
     tray = std::make_unique<gtk::TrayIcon>(
-        config.identifier, config.tray_icon, [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
+        config.identifier, TrayPicture{config.tray_icons, config.tray_icon_name}, [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
         [&](bool available) { taskbar.tray_availability_changed(available, windows.existing_main()); });
     // ---- end of tray icon -----------------------------------------------------------------------
 
@@ -83,10 +83,14 @@ int main() {
         respond(Answer::success());
     });
 
-    // Building: creating the main window runs its setup hook and starts loading the page; then the
-    // icon goes into the notification area.
-    windows.main_window();
-    tray->start();
+    // Building: creating the main window runs its setup hook and starts loading the page. The
+    // window comes on screen, and the icon goes into the notification area, once this is known to
+    // be the only running copy; another copy is asked to show its window instead, and this one ends.
+    windows.main().hold_reveal();
+    platform.when_sole_copy([&] {
+        if (gtk::MainWindow* window = windows.existing_main()) window->release_reveal();
+        tray->start();
+    });
     platform.on_show_requested([&] { show_main_window(loop, windows); });
 
 #ifdef ZELO_PAGE_PROBE

@@ -1,8 +1,9 @@
 import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vite';
+import { iconFont } from './icon-font.js';
 
 export default defineConfig({
-  plugins: [sveltekit()],
+  plugins: [iconFont({ sources: ['routes', 'lib', 'app.html'].map((p) => new URL(p, import.meta.url).pathname) }), sveltekit()],
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.js'],

@@ -13,9 +13,6 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kSettings = "org.freedesktop.portal.Settings";
 constexpr const char* kNamespace = "org.freedesktop.appearance";
 constexpr const char* kKey = "color-scheme";
-// Read once at start, before the window is built, from a portal that runs already; one that is
-// slower than this is followed through its change signal only.
-constexpr int kReadTimeoutMs = 1000;
 constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
 
 // The value inside any number of variant wrappings (Read wraps it once more than ReadOne).
@@ -52,35 +49,15 @@ DesktopColorScheme::DesktopColorScheme() {
     subscription_ =
         g_dbus_connection_signal_subscribe(connection_.get(), kPortal, kSettings, "SettingChanged", kPortalPath,
                                            kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this, nullptr);
-    bool portal_running = true;
-    apply(read_now(portal_running));
-    // A portal that the bus starts on demand comes too late for the window's first colours, but
-    // not for the page: ask again without waiting, and let the bus start it.
-    if (!portal_running) {
-        cancellable_ = adopt(g_cancellable_new());
-        read_later("ReadOne");
-    }
+    // Asked without waiting: the window and its page are made meanwhile, and the page follows the
+    // answer live whenever it comes. A portal that is not running yet is started by the bus.
+    cancellable_ = adopt(g_cancellable_new());
+    read_later("ReadOne");
 }
 
 DesktopColorScheme::~DesktopColorScheme() {
     if (cancellable_) g_cancellable_cancel(cancellable_.get());
     if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(connection_.get(), subscription_);
-}
-
-std::optional<uint32_t> DesktopColorScheme::read_now(bool& portal_running) {
-    // ReadOne is the current call; portals before version 2 have only Read.
-    for (const char* method : {"ReadOne", "Read"}) {
-        GErrorHolder error;
-        GVariant* reply =
-            g_dbus_connection_call_sync(connection_.get(), kPortal, kPortalPath, kSettings, method,
-                                        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
-                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, kReadTimeoutMs, nullptr, error.out());
-        if (reply != nullptr) return scheme_of_reply(reply);
-        portal_running = !error.matches(G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) &&
-                         !error.matches(G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
-        if (!error.matches(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) break;
-    }
-    return std::nullopt;
 }
 
 void DesktopColorScheme::read_later(const char* method) {

@@ -21,8 +21,6 @@ public:
 private:
     static void on_setting_changed(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                    const char* signal, GVariant* parameters, gpointer self);
-    // Asks a portal that runs now; says whether one runs.
-    std::optional<uint32_t> read_now(bool& portal_running);
     void read_later(const char* method);
     static void on_read_one(GObject* connection, GAsyncResult* result, gpointer self);
     static void on_read(GObject* connection, GAsyncResult* result, gpointer self);

@@ -8,6 +8,7 @@
 #include "host/guard.h"
 #include "host/page_script.h"
 #include "host/fatal.h"
+#include "host/start_steps.h"
 
 namespace zelo::gtk {
 namespace {
@@ -152,6 +153,10 @@ void MainWindow::paint_background(const char* colour) {
 
 void MainWindow::reveal() {
     if (revealed_) return;
+    if (reveal_held_) {
+        reveal_waiting_ = true;
+        return;
+    }
     revealed_ = true;
     if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
     reveal_timeout_ = 0;
@@ -159,7 +164,13 @@ void MainWindow::reveal() {
     if (focus_when_revealed_) focus();
 }
 
+void MainWindow::release_reveal() {
+    reveal_held_ = false;
+    if (std::exchange(reveal_waiting_, false)) reveal();
+}
+
 void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+    mark_start_step("first_text");
     static_cast<MainWindow*>(data)->reveal();
 }
 

@@ -27,6 +27,9 @@ public:
 
     // Placement at start-up: checks for a native X11 window, then centres on the nearest monitor.
     void run_setup_hook();
+    // Keeps the window off the screen, even once its page shows, until release_reveal().
+    void hold_reveal() { reveal_held_ = true; }
+    void release_reveal();
 
     // Page
     void run_script(const std::string& script) override;
@@ -97,6 +100,8 @@ private:
     SignalConnection message_handler_, page_shown_handler_;  // on content_
     SignalConnection view_handler_, delete_handler_, destroy_handler_;
     bool revealed_ = false;
+    bool reveal_held_ = false;
+    bool reveal_waiting_ = false;  // the page showed while the reveal was held
     bool focus_when_revealed_ = false;
     guint reveal_timeout_ = 0;
     std::optional<Point> hidden_at_;  // logical pixels, where the window was when last hidden

@@ -19,7 +19,9 @@ public:
         DbusMenu::PickHandler menu_pick;
     };
 
-    SniItem(std::string id, const IconImage& icon, Handlers handlers);
+    // The item names its icon in the icon theme when it is installed in hicolor, and always sends
+    // the picture's pixels too, for hosts that draw only those.
+    SniItem(std::string id, TrayPicture picture, Handlers handlers);
     ~SniItem();
     SniItem(const SniItem&) = delete;
     SniItem& operator=(const SniItem&) = delete;
@@ -38,7 +40,8 @@ private:
                                      const char* property, GError** error, gpointer self);
 
     std::string id_;
-    GVariant* pixmap_;  // a(iiay), built once: hosts read it often and it is 1 MiB
+    std::string icon_name_;  // empty when the icon is not installed
+    GVariant* pixmap_;       // a(iiay), built once: hosts read it often
     Handlers handlers_;
     DbusMenu menu_;
     std::string bus_name_;

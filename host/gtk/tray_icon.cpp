@@ -10,10 +10,10 @@
 
 namespace zelo::gtk {
 
-TrayIcon::TrayIcon(std::string_view id, const IconImage& icon, EventHandler on_event,
+TrayIcon::TrayIcon(std::string_view id, TrayPicture picture, EventHandler on_event,
                    AvailabilityHandler on_availability)
     : id_(id),
-      icon_(icon),
+      picture_(picture),
       on_event_(std::move(on_event)),
       on_availability_(std::move(on_availability)),
       menu_([this](const std::string& id) { post({TrayEventKind::MenuPick, id}); }) {}
@@ -36,7 +36,7 @@ void TrayIcon::start() {
         return;
     }
     sni_item_ = std::make_unique<SniItem>(
-        id_, icon_,
+        id_, picture_,
         SniItem::Handlers{
             .activate = [this] { post({TrayEventKind::LeftClick, ""}); },
             .context_menu = [this] { menu_.popup_at_pointer(nullptr); },
@@ -97,7 +97,7 @@ void TrayIcon::on_presence_changed() {
     if (backend != backend_) {
         backend_ = backend;
         if (backend == TrayBackend::XEmbed) {
-            status_icon_ = std::make_unique<StatusIcon>(icon_, menu_, [this](const TrayEvent& e) { post(e); });
+            status_icon_ = std::make_unique<StatusIcon>(picture_.sizes.back(), menu_, [this](const TrayEvent& e) { post(e); });
         } else if (status_icon_) {
             status_icon_.reset();
             // The embedded icon is gone from the screen before a host can show the other one.

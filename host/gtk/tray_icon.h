@@ -31,8 +31,8 @@ public:
     // Told whether the icon can be seen at all, first once the choice is made, then on changes.
     using AvailabilityHandler = std::function<void(bool tray_available)>;
 
-    // `id` names the item to StatusNotifierItem hosts; `icon` must outlive this object.
-    TrayIcon(std::string_view id, const IconImage& icon, EventHandler on_event, AvailabilityHandler on_availability);
+    // `id` names the item to StatusNotifierItem hosts; the picture's pixels must outlive this object.
+    TrayIcon(std::string_view id, TrayPicture picture, EventHandler on_event, AvailabilityHandler on_availability);
     ~TrayIcon() override;
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -48,7 +48,7 @@ private:
     void on_presence_changed();
 
     std::string id_;
-    const IconImage& icon_;
+    TrayPicture picture_;
     EventHandler on_event_;
     AvailabilityHandler on_availability_;
     TrayPopupMenu menu_;
