@@ -28,6 +28,17 @@ def report(name, value, unit):
     print(f"{name}: {value} {unit}", flush=True)
 
 
+def report_spread(name, values, unit, digits=1):
+    """A timing as its median, with the minimum, the maximum and the number of runs."""
+    r = (lambda v: round(v, digits)) if digits else round
+    report(name, r(statistics.median(values)),
+           f"{unit} (min {r(min(values))}, max {r(max(values))}, {len(values)} runs)")
+
+
+def report_load():
+    report("load_average_1min", os.getloadavg()[0], f"(this machine has {os.cpu_count()} cores)")
+
+
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
@@ -53,19 +64,59 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def cold_start(desktop, runs=5):
-    times = []
-    for _ in range(runs):
-        session = Session(desktop)
-        app = session.start()
+# The steps of the start in their order, as the test build reports them (host/start_steps.h).
+START_STEPS = ["gtk_ready", "window_made", "page_requested", "script_ready", "first_text", "mapped", "painted"]
+# Asked of the session bus at "gtk_ready" and answered while the page loads.
+PARALLEL_STEPS = ["instance_claimed"]
+
+
+def timed_start(desktop, env=None):
+    """One start: each step's time after exec in ms (exec being the moment just before the
+    process was spawned)."""
+    session = Session(SimpleNamespace(env={**desktop.env, **(env or {})}, x=desktop.x))
+    app = session.start()
+    try:
         wait_until(lambda: app.bus.connection.name_has_owner(f"org.zelovay.PageProbe.p{app.pid}"),
                    interval=0.005, message="the probe")
-        wait_until(lambda: app.eval("return document.querySelector('h1') ? "
-                                    "new Promise((r) => requestAnimationFrame(() => r(true))) : false"),
-                   interval=0.005, message="the main page")
-        times.append((time.monotonic() - app.started) * 1000)
+        steps = wait_until(lambda: (lambda s: s if "painted" in s else None)(
+            {str(name): int(at) for name, at in app.probe.StartSteps()}), interval=0.02, message="the first paint")
+    finally:
         session.close(app)
-    report("cold_start_to_main_page_median", round(statistics.median(times)), "ms")
+    return {name: at / 1000 - app.started * 1000 for name, at in steps.items()}
+
+
+def drop_page_cache():
+    subprocess.run(["sync"], check=True)
+    Path("/proc/sys/vm/drop_caches").write_text("3\n")
+
+
+def start_up(desktop, runs=10, cold_runs=3):
+    """Exec to the window mapped and painted, warm (the program's files in the page cache), with
+    each step's share; the same with the JIT on, alternated with it; and cold, each start after the
+    page cache was dropped."""
+    shipped, jit_on = [], []
+    for _ in range(runs):
+        shipped.append(timed_start(desktop))
+        jit_on.append(timed_start(desktop, {"JSC_useJIT": "true"}))
+    report_spread("start_warm_to_painted", [r["painted"] for r in shipped], "ms", 0)
+    total = statistics.median(r["painted"] for r in shipped)
+    previous = None
+    for step in START_STEPS:
+        since = [r[step] - (r[previous] if previous else 0) for r in shipped]
+        report_spread(f"start_step_{step}", since, f"ms after {previous or 'exec'}", 0)
+        report(f"start_step_{step}_share", round(statistics.median(since) / total * 100), "% of the start")
+        previous = step
+    for step in PARALLEL_STEPS:
+        report_spread(f"start_step_{step}", [r[step] for r in shipped], "ms after exec, in parallel", 0)
+    report_spread("start_warm_to_painted_jit_on", [r["painted"] for r in jit_on], "ms", 0)
+    if os.geteuid() != 0:
+        report("start_cold_to_painted", "not measured:", "dropping the page cache needs root")
+        return
+    cold = []
+    for _ in range(cold_runs):
+        drop_page_cache()
+        cold.append(timed_start(desktop)["painted"])
+    report_spread("start_cold_to_painted", cold, "ms (first start after the page cache was dropped)", 0)
 
 
 # The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp),
@@ -196,7 +247,7 @@ def bridge_round_trip(desktop, calls=1000, batch=10):
         }}
         return times;""", timeout=120)
     session.close(app)
-    report("bridge_round_trip_median", round(statistics.median(times), 3), "ms")
+    report_spread("bridge_round_trip", times, f"ms (each run the mean of {batch} calls)", 3)
     report("bridge_round_trip_p99", round(percentile(times, 99), 3), "ms")
 
 
@@ -220,9 +271,9 @@ def settings_saves(desktop, setters=500, batch=10, saves=1000):
         for (let i = 0; i < {saves}; i++) await call('save', {{}});
         return [times, performance.now() - t0];""", timeout=300)
     session.close(app)
-    report("setter_set_then_save_median", round(statistics.median(times[0]), 2), "ms")
+    report_spread("setter_set_then_save", times[0], f"ms (each run the mean of {batch} setters)", 2)
     report("setter_set_then_save_p99", round(percentile(times[0], 99), 2), "ms")
-    report("saves_1000_consecutive", round(times[1]), "ms")
+    report("saves_1000_consecutive", round(times[1]), "ms (1 run)")
 
 
 def show_window_latency(desktop, runs=20):
@@ -238,7 +289,7 @@ def show_window_latency(desktop, runs=20):
         wait_until(lambda: app.is_active() and app.is_viewable(), interval=0.002, message="the window in front")
         times.append((time.monotonic() - t0) * 1000)
     session.close(app)
-    report("show_window_to_mapped_and_active_median", round(statistics.median(times), 1), "ms")
+    report_spread("show_window_to_mapped_and_active", times, "ms")
 
 
 def show_window_behind_saves(desktop, runs=20, saves=200):
@@ -263,8 +314,7 @@ def show_window_behind_saves(desktop, runs=20, saves=200):
         return results;""", timeout=600)
     session.close(app)
     times = [t for t, _ in results]
-    report(f"show_window_behind_{saves}_saves_median", round(statistics.median(times), 1), "ms")
-    report(f"show_window_behind_{saves}_saves_worst", round(max(times), 1), "ms")
+    report_spread(f"show_window_behind_{saves}_saves", times, "ms")
     report("saves_done_before_show_window_answered_median", statistics.median(s for _, s in results), "saves")
 
 
@@ -310,7 +360,7 @@ def settings_page_figures(desktop, runs=20):
         app.eval("document.querySelector('.back-btn').click(); return null")
         wait_until(lambda: app.eval("return !!document.querySelector('.settings-btn')"), message="the main page")
         time.sleep(0.2)
-    report("gear_click_to_settings_painted_median", round(statistics.median(paint_times), 1), "ms")
+    report_spread("gear_click_to_settings_painted", paint_times, "ms")
 
     open_settings(app)
     click(app, query(".settings-section:last-of-type .txtInput"))
@@ -325,7 +375,7 @@ def settings_page_figures(desktop, runs=20):
         save_times.append((time.monotonic() - t0) * 1000)
         time.sleep(0.1)
     session.close(app)
-    report("message_key_to_saved_on_disk_median", round(statistics.median(save_times), 1), "ms")
+    report_spread("message_key_to_saved_on_disk", save_times, "ms")
 
 
 def stored_message(app):
