@@ -112,6 +112,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                          content, "settings", settings.get(), nullptr));
+    color_scheme_ = std::make_unique<PageColorScheme>(content, view_);
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -191,6 +192,7 @@ MainWindow::~MainWindow() {
 
 // Every handler that points at this object goes with the window, the page's messages included.
 void MainWindow::forget_window() {
+    color_scheme_.reset();
     message_handler_.disconnect();
     page_shown_handler_.disconnect();
     content_.reset();

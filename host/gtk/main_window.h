@@ -3,10 +3,12 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/bridge.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/gtk/page_color_scheme.h"
 #include "host/native_window.h"
 #include "host/icon_pixels.h"
 #include "host/window_options.h"
@@ -97,6 +99,7 @@ private:
     GObjectPtr<GtkWindow> window_;
     WebKitWebView* view_ = nullptr;  // the window's child
     GObjectPtr<WebKitUserContentManager> content_;
+    std::unique_ptr<PageColorScheme> color_scheme_;  // on content_ and view_
     SignalConnection message_handler_, page_shown_handler_;  // on content_
     SignalConnection view_handler_, delete_handler_, destroy_handler_;
     bool revealed_ = false;
