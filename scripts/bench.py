@@ -1,6 +1,8 @@
-"""Figures for scripts/bench (with --hidden-timers: only the hidden-window timer check, which
-takes six minutes; with --expiries: only memory around 30 expiries of a one-minute countdown,
-which takes 32 minutes; with --memory: only memory and idle CPU, of the program, of a bare web
+"""Figures for scripts/bench: every timing as its median with the minimum, the maximum and the
+number of runs; the machine's load average at the start and the end, next to which the timings
+must be read. With --hidden-timers: only the hidden-window timer check, which takes six minutes;
+with --expiries: only the hidden cycles of a one-minute countdown, 30 of them (31 minutes); with
+--memory: only memory and idle CPU, of the program, of a bare web
 view and of the program with each web-engine switch, about eight minutes; needs root). Each
 measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
@@ -119,17 +121,24 @@ def start_up(desktop, runs=10, cold_runs=3):
     report_spread("start_cold_to_painted", cold, "ms (first start after the page cache was dropped)", 0)
 
 
+def render_node():
+    """The render device the program names to the engine (host/gtk/web_engine_environment.cpp)."""
+    nodes = sorted(p.name for p in Path("/dev/dri").glob("renderD*")) if Path("/dev/dri").is_dir() else []
+    return f"/dev/dri/{nodes[0]}" if nodes else "/dev/null"
+
+
 # The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp),
-# each given its engine default here so that a run can switch them one by one, and one that it
-# leaves alone (naming the render device saves memory but stops the page from following the
-# desktop's dark preference).
-ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": ""}
+# each given its engine default here so that a run can switch them one by one.
+ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": "",
+                   "WEBKIT_WEB_RENDER_DEVICE_FILE": ""}
+PROGRAM_SWITCHES = {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable",
+                    "WEBKIT_WEB_RENDER_DEVICE_FILE": render_node()}
 ENGINE_SWITCHES = [
     ("jit_off", {"JSC_useJIT": "false"}),
     ("dmabuf_off", {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}),
-    ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null"}),
+    ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": PROGRAM_SWITCHES["WEBKIT_WEB_RENDER_DEVICE_FILE"]}),
     ("gdk_gl_off", {"GDK_GL": "disable"}),
-    ("all_three_kept", {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable"}),
+    ("all_four", PROGRAM_SWITCHES),
 ]
 
 
@@ -194,7 +203,8 @@ def report_idle(prefix, m):
 
 
 def idle_memory(desktop):
-    """Zelo Vay as shipped, hidden and counting, next to a bare web view."""
+    """Zelo Vay as shipped, hidden and counting, next to a bare web view: once as the engine comes,
+    once with the program's engine switches, which shows what the program adds over the engine."""
     m = idle_program(desktop, settle=30, cpu_seconds=30)
     report_idle("idle", m)
     # Each process with the pages not already counted for one before it: the program first.
@@ -204,6 +214,24 @@ def idle_memory(desktop):
     for label, (size, _) in sorted(m["labels"].items(), key=lambda item: -item[1][0])[:8]:
         report(f"idle_memory_solo_in_{label}", round(size / MIB, 1), "MiB")
     report_idle("bare_webview", idle_bare_webview(desktop, settle=30, cpu_seconds=30))
+    report_idle("bare_webview_with_program_switches",
+                idle_bare_webview(desktop, PROGRAM_SWITCHES, settle=30, cpu_seconds=30))
+
+
+def tray_pixmaps(desktop):
+    """What a tray host receives each time it reads the icon's pixels."""
+    session = Session(desktop)
+    session.bus.start_notification_area()
+    app = session.start()
+    try:
+        name = f"org.kde.StatusNotifierItem-{app.pid}-1"
+        wait_until(lambda: session.bus.connection.name_has_owner(name), message="the tray item")
+        item = session.bus.connection.get_object(name, "/StatusNotifierItem", introspect=False)
+        pixmaps = item.Get("org.kde.StatusNotifierItem", "IconPixmap", dbus_interface="org.freedesktop.DBus.Properties")
+    finally:
+        session.close(app)
+    report("tray_icon_pixmaps", round(sum(len(pixels) for _, _, pixels in pixmaps) / 1024, 1),
+           f"KiB ({', '.join(str(int(w)) for w, _, _ in pixmaps)} px)")
 
 
 def engine_switches(desktop):
@@ -214,8 +242,6 @@ def engine_switches(desktop):
         report_idle(f"switch_{name}", m)
         report(f"switch_{name}_stderr", m["stderr_lines"], "lines")
     report_idle("switches_as_shipped", idle_program(desktop))
-    report_idle("bare_webview_with_shipped_switches",
-                idle_bare_webview(desktop, dict(ENGINE_SWITCHES[-1][1])))
 
 
 def cpu_ticks(pid):
@@ -401,14 +427,6 @@ def hidden_timers(desktop, minutes=6):
     report("hidden_timer_largest_gap", round(max(gaps)), "ms")
 
 
-def program_pss_kib(app):
-    return sum(footprint.smaps_rollup(p).get("Pss", 0) for p in footprint.process_tree(app.pid)) // 1024
-
-
-def program_cpu_ticks(app):
-    return sum(cpu_ticks(p) for p in footprint.process_tree(app.pid))
-
-
 def first_tick(app, minutes):
     """When the countdown first shows its full length: one second after its cycle began."""
     full = f"{minutes // 60}:00:00" if minutes >= 60 else f"{minutes:02d}:00"
@@ -424,59 +442,44 @@ def wait_for_show(app, when, timeout=30):
     return time.monotonic()
 
 
-def hidden_countdown(desktop, minutes=10, cpu_seconds=300):
-    """One cycle of a 10-minute countdown with the window hidden all along: its error at the
-    expiry, the program's CPU over five hidden minutes, memory before and after the expiry."""
-    session = Session(desktop)
-    app = session.start({"timer-opts": [{"time": minutes, "isDefault": True}]})
-    app.wait_for_page()
-    tick = first_tick(app, minutes)
-    app.hide_from_page()
-    time.sleep(10)
-    pss_before = program_pss_kib(app)
-    cpu_before = program_cpu_ticks(app)
-    time.sleep(cpu_seconds)
-    cpu = (program_cpu_ticks(app) - cpu_before) / os.sysconf("SC_CLK_TCK") / cpu_seconds * 100
-    # The cycle lasts minutes × 60 + 1 ticks; the first tick came one second into it.
-    expected = tick + minutes * 60
-    shown = wait_for_show(app, expected)
-    app.hide_from_page()
-    time.sleep(10)
-    pss_after = program_pss_kib(app)
-    session.close(app)
-    report("timer_drift", round((shown - expected) / (minutes * 60) * 3600, 2), "s/h")
-    report("hidden_counting_cpu", round(cpu, 3), "%")
-    report("hidden_countdown_pss_before_expiry", round(pss_before / 1024, 1), "MiB")
-    report("hidden_countdown_pss_after_expiry", round(pss_after / 1024, 1), "MiB")
-
-
-def repeated_expiries(desktop, expiries=30):
-    """Memory before and after `expiries` cycles of a one-minute countdown, each shown and hidden
-    again, and the drift over all of them."""
+def hidden_cycles(desktop, cycles=5):
+    """A one-minute countdown with the window hidden between expiries, over several cycles: when
+    each expiry brings the window (the drift against the cycle over all of them), the CPU while
+    hidden and counting, and the solo footprint's anonymous part after each cycle, which a leak
+    would grow (the file-backed part and PSS move with whatever else runs)."""
     session = Session(desktop)
     app = session.start({"timer-opts": [{"time": 1, "isDefault": True}]})
-    app.wait_for_page()
-    tick = first_tick(app, 1)
-    app.hide_from_page()
-    time.sleep(10)
-    pss_before = program_pss_kib(app)
-    shown = None
-    for cycle in range(expiries):
-        shown = wait_for_show(app, tick + 60 + cycle * 61)
-        time.sleep(0.5)
+    try:
+        app.wait_for_page()
+        tick = first_tick(app, 1)
         app.hide_from_page()
-    time.sleep(10)
-    pss_after = program_pss_kib(app)
-    session.close(app)
-    expected = tick + 60 + (expiries - 1) * 61
-    report("timer_drift_one_minute_cycles", round((shown - expected) / (expected - tick) * 3600, 2), "s/h")
-    report("memory_before_expiries_pss", round(pss_before / 1024, 1), "MiB")
-    report(f"memory_after_{expiries}_expiries_pss", round(pss_after / 1024, 1), "MiB")
+        shown, anonymous, busy, hidden = [], [], 0.0, 0.0
+        for cycle in range(cycles):
+            # The cycle lasts 61 ticks; the first tick came one second into the first one.
+            expected = tick + 60 + cycle * 61
+            time.sleep(5)
+            cpu_before, since = tree_cpu_seconds(app.pid), time.monotonic()
+            time.sleep(max(0, expected - 3 - time.monotonic()))
+            busy += tree_cpu_seconds(app.pid) - cpu_before
+            hidden += time.monotonic() - since
+            shown.append(wait_for_show(app, expected) - expected)
+            time.sleep(0.5)
+            app.hide_from_page()
+            time.sleep(2)
+            anonymous.append(footprint.measure(app.pid)["solo_anonymous"] / MIB)
+    finally:
+        session.close(app)
+    report_spread("expiry_late_by", [late * 1000 for late in shown], "ms (window mapped against the cycle)", 0)
+    report("timer_drift", round((shown[-1] - shown[0]) / ((cycles - 1) * 61) * 3600, 2),
+           f"s/h (over {cycles - 1} cycles)")
+    report("hidden_counting_cpu", round(busy / hidden * 100, 3), f"% of one core (over {round(hidden)} s hidden)")
+    report("hidden_cycles_anonymous_growth", round(anonymous[-1] - anonymous[0], 1),
+           f"MiB over {cycles - 1} cycles (after each: {', '.join(f'{a:.1f}' for a in anonymous)} MiB)")
 
 
 def main():
     desktop = Desktop()
-    only = {"--hidden-timers": [hidden_timers], "--expiries": [repeated_expiries],
+    only = {"--hidden-timers": [hidden_timers], "--expiries": [lambda desktop: hidden_cycles(desktop, 30)],
             "--memory": [idle_memory, engine_switches]}
     for flag, measurements in only.items():
         if flag in sys.argv[1:]:
@@ -487,8 +490,9 @@ def main():
                 desktop.close()
             return
     try:
+        report_load()
         binary_size()
-        cold_start(desktop)
+        start_up(desktop)
         start_frames(desktop)
         bridge_round_trip(desktop)
         show_window_latency(desktop)
@@ -496,7 +500,9 @@ def main():
         settings_saves(desktop)
         settings_page_figures(desktop)
         idle_memory(desktop)
-        hidden_countdown(desktop)
+        tray_pixmaps(desktop)
+        hidden_cycles(desktop)
+        report_load()
     finally:
         desktop.close()
 
