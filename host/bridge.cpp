@@ -7,6 +7,7 @@
 #include "host/args.h"
 #include "host/guard.h"
 #include "host/json_nesting.h"
+#include "host/start_steps.h"
 
 namespace zelo {
 namespace {
@@ -91,6 +92,7 @@ std::optional<std::string> Bridge::emit(const std::string& event, const OrderedJ
 }
 
 void Bridge::receive(const std::string& label, std::string_view text) {
+    mark_start_step("script_ready");  // the page's first call
     const bool too_deep = first_bracket_deeper_than(text, kMaxMessageNesting).has_value();
     Json message = too_deep ? top_level_scalars(text) : Json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {

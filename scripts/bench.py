@@ -1,6 +1,8 @@
-"""Figures for scripts/bench (with --hidden-timers: only the hidden-window timer check, which
-takes six minutes; with --expiries: only memory around 30 expiries of a one-minute countdown,
-which takes 32 minutes; with --memory: only memory and idle CPU, of the program, of a bare web
+"""Figures for scripts/bench: every timing as its median with the minimum, the maximum and the
+number of runs; the machine's load average at the start and the end, next to which the timings
+must be read. With --hidden-timers: only the hidden-window timer check, which takes six minutes;
+with --expiries: only the hidden cycles of a one-minute countdown, 30 of them (31 minutes); with
+--memory: only memory and idle CPU, of the program, of a bare web
 view and of the program with each web-engine switch, about eight minutes; needs root). Each
 measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
@@ -28,6 +30,17 @@ def report(name, value, unit):
     print(f"{name}: {value} {unit}", flush=True)
 
 
+def report_spread(name, values, unit, digits=1):
+    """A timing as its median, with the minimum, the maximum and the number of runs."""
+    r = (lambda v: round(v, digits)) if digits else round
+    report(name, r(statistics.median(values)),
+           f"{unit} (min {r(min(values))}, max {r(max(values))}, {len(values)} runs)")
+
+
+def report_load():
+    report("load_average_1min", os.getloadavg()[0], f"(this machine has {os.cpu_count()} cores)")
+
+
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
@@ -53,32 +66,79 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def cold_start(desktop, runs=5):
-    times = []
-    for _ in range(runs):
-        session = Session(desktop)
-        app = session.start()
+# The steps of the start in their order, as the test build reports them (host/start_steps.h).
+START_STEPS = ["gtk_ready", "window_made", "page_requested", "script_ready", "first_text", "mapped", "painted"]
+# Asked of the session bus at "gtk_ready" and answered while the page loads.
+PARALLEL_STEPS = ["instance_claimed"]
+
+
+def timed_start(desktop, env=None):
+    """One start: each step's time after exec in ms (exec being the moment just before the
+    process was spawned)."""
+    session = Session(SimpleNamespace(env={**desktop.env, **(env or {})}, x=desktop.x))
+    app = session.start()
+    try:
         wait_until(lambda: app.bus.connection.name_has_owner(f"org.zelovay.PageProbe.p{app.pid}"),
                    interval=0.005, message="the probe")
-        wait_until(lambda: app.eval("return document.querySelector('h1') ? "
-                                    "new Promise((r) => requestAnimationFrame(() => r(true))) : false"),
-                   interval=0.005, message="the main page")
-        times.append((time.monotonic() - app.started) * 1000)
+        steps = wait_until(lambda: (lambda s: s if "painted" in s else None)(
+            {str(name): int(at) for name, at in app.probe.StartSteps()}), interval=0.02, message="the first paint")
+    finally:
         session.close(app)
-    report("cold_start_to_main_page_median", round(statistics.median(times)), "ms")
+    return {name: at / 1000 - app.started * 1000 for name, at in steps.items()}
+
+
+def drop_page_cache():
+    subprocess.run(["sync"], check=True)
+    Path("/proc/sys/vm/drop_caches").write_text("3\n")
+
+
+def start_up(desktop, runs=10, cold_runs=3):
+    """Exec to the window mapped and painted, warm (the program's files in the page cache), with
+    each step's share; the same with the JIT on, alternated with it; and cold, each start after the
+    page cache was dropped."""
+    shipped, jit_on = [], []
+    for _ in range(runs):
+        shipped.append(timed_start(desktop))
+        jit_on.append(timed_start(desktop, {"JSC_useJIT": "true"}))
+    report_spread("start_warm_to_painted", [r["painted"] for r in shipped], "ms", 0)
+    total = statistics.median(r["painted"] for r in shipped)
+    previous = None
+    for step in START_STEPS:
+        since = [r[step] - (r[previous] if previous else 0) for r in shipped]
+        report_spread(f"start_step_{step}", since, f"ms after {previous or 'exec'}", 0)
+        report(f"start_step_{step}_share", round(statistics.median(since) / total * 100), "% of the start")
+        previous = step
+    for step in PARALLEL_STEPS:
+        report_spread(f"start_step_{step}", [r[step] for r in shipped], "ms after exec, in parallel", 0)
+    report_spread("start_warm_to_painted_jit_on", [r["painted"] for r in jit_on], "ms", 0)
+    if os.geteuid() != 0:
+        report("start_cold_to_painted", "not measured:", "dropping the page cache needs root")
+        return
+    cold = []
+    for _ in range(cold_runs):
+        drop_page_cache()
+        cold.append(timed_start(desktop)["painted"])
+    report_spread("start_cold_to_painted", cold, "ms (first start after the page cache was dropped)", 0)
+
+
+def render_node():
+    """The render device the program names to the engine (host/gtk/web_engine_environment.cpp)."""
+    nodes = sorted(p.name for p in Path("/dev/dri").glob("renderD*")) if Path("/dev/dri").is_dir() else []
+    return f"/dev/dri/{nodes[0]}" if nodes else "/dev/null"
 
 
 # The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp),
-# each given its engine default here so that a run can switch them one by one, and one that it
-# leaves alone (naming the render device saves memory but stops the page from following the
-# desktop's dark preference).
-ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": ""}
+# each given its engine default here so that a run can switch them one by one.
+ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": "",
+                   "WEBKIT_WEB_RENDER_DEVICE_FILE": ""}
+PROGRAM_SWITCHES = {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable",
+                    "WEBKIT_WEB_RENDER_DEVICE_FILE": render_node()}
 ENGINE_SWITCHES = [
     ("jit_off", {"JSC_useJIT": "false"}),
     ("dmabuf_off", {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}),
-    ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": "/dev/null"}),
+    ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": PROGRAM_SWITCHES["WEBKIT_WEB_RENDER_DEVICE_FILE"]}),
     ("gdk_gl_off", {"GDK_GL": "disable"}),
-    ("all_three_kept", {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable"}),
+    ("all_four", PROGRAM_SWITCHES),
 ]
 
 
@@ -143,7 +203,8 @@ def report_idle(prefix, m):
 
 
 def idle_memory(desktop):
-    """Zelo Vay as shipped, hidden and counting, next to a bare web view."""
+    """Zelo Vay as shipped, hidden and counting, next to a bare web view: once as the engine comes,
+    once with the program's engine switches, which shows what the program adds over the engine."""
     m = idle_program(desktop, settle=30, cpu_seconds=30)
     report_idle("idle", m)
     # Each process with the pages not already counted for one before it: the program first.
@@ -153,6 +214,24 @@ def idle_memory(desktop):
     for label, (size, _) in sorted(m["labels"].items(), key=lambda item: -item[1][0])[:8]:
         report(f"idle_memory_solo_in_{label}", round(size / MIB, 1), "MiB")
     report_idle("bare_webview", idle_bare_webview(desktop, settle=30, cpu_seconds=30))
+    report_idle("bare_webview_with_program_switches",
+                idle_bare_webview(desktop, PROGRAM_SWITCHES, settle=30, cpu_seconds=30))
+
+
+def tray_pixmaps(desktop):
+    """What a tray host receives each time it reads the icon's pixels."""
+    session = Session(desktop)
+    session.bus.start_notification_area()
+    app = session.start()
+    try:
+        name = f"org.kde.StatusNotifierItem-{app.pid}-1"
+        wait_until(lambda: session.bus.connection.name_has_owner(name), message="the tray item")
+        item = session.bus.connection.get_object(name, "/StatusNotifierItem", introspect=False)
+        pixmaps = item.Get("org.kde.StatusNotifierItem", "IconPixmap", dbus_interface="org.freedesktop.DBus.Properties")
+    finally:
+        session.close(app)
+    report("tray_icon_pixmaps", round(sum(len(pixels) for _, _, pixels in pixmaps) / 1024, 1),
+           f"KiB ({', '.join(str(int(w)) for w, _, _ in pixmaps)} px)")
 
 
 def engine_switches(desktop):
@@ -163,8 +242,6 @@ def engine_switches(desktop):
         report_idle(f"switch_{name}", m)
         report(f"switch_{name}_stderr", m["stderr_lines"], "lines")
     report_idle("switches_as_shipped", idle_program(desktop))
-    report_idle("bare_webview_with_shipped_switches",
-                idle_bare_webview(desktop, dict(ENGINE_SWITCHES[-1][1])))
 
 
 def cpu_ticks(pid):
@@ -196,7 +273,7 @@ def bridge_round_trip(desktop, calls=1000, batch=10):
         }}
         return times;""", timeout=120)
     session.close(app)
-    report("bridge_round_trip_median", round(statistics.median(times), 3), "ms")
+    report_spread("bridge_round_trip", times, f"ms (each run the mean of {batch} calls)", 3)
     report("bridge_round_trip_p99", round(percentile(times, 99), 3), "ms")
 
 
@@ -220,9 +297,9 @@ def settings_saves(desktop, setters=500, batch=10, saves=1000):
         for (let i = 0; i < {saves}; i++) await call('save', {{}});
         return [times, performance.now() - t0];""", timeout=300)
     session.close(app)
-    report("setter_set_then_save_median", round(statistics.median(times[0]), 2), "ms")
+    report_spread("setter_set_then_save", times[0], f"ms (each run the mean of {batch} setters)", 2)
     report("setter_set_then_save_p99", round(percentile(times[0], 99), 2), "ms")
-    report("saves_1000_consecutive", round(times[1]), "ms")
+    report("saves_1000_consecutive", round(times[1]), "ms (1 run)")
 
 
 def show_window_latency(desktop, runs=20):
@@ -238,7 +315,7 @@ def show_window_latency(desktop, runs=20):
         wait_until(lambda: app.is_active() and app.is_viewable(), interval=0.002, message="the window in front")
         times.append((time.monotonic() - t0) * 1000)
     session.close(app)
-    report("show_window_to_mapped_and_active_median", round(statistics.median(times), 1), "ms")
+    report_spread("show_window_to_mapped_and_active", times, "ms")
 
 
 def show_window_behind_saves(desktop, runs=20, saves=200):
@@ -263,8 +340,7 @@ def show_window_behind_saves(desktop, runs=20, saves=200):
         return results;""", timeout=600)
     session.close(app)
     times = [t for t, _ in results]
-    report(f"show_window_behind_{saves}_saves_median", round(statistics.median(times), 1), "ms")
-    report(f"show_window_behind_{saves}_saves_worst", round(max(times), 1), "ms")
+    report_spread(f"show_window_behind_{saves}_saves", times, "ms")
     report("saves_done_before_show_window_answered_median", statistics.median(s for _, s in results), "saves")
 
 
@@ -310,7 +386,7 @@ def settings_page_figures(desktop, runs=20):
         app.eval("document.querySelector('.back-btn').click(); return null")
         wait_until(lambda: app.eval("return !!document.querySelector('.settings-btn')"), message="the main page")
         time.sleep(0.2)
-    report("gear_click_to_settings_painted_median", round(statistics.median(paint_times), 1), "ms")
+    report_spread("gear_click_to_settings_painted", paint_times, "ms")
 
     open_settings(app)
     click(app, query(".settings-section:last-of-type .txtInput"))
@@ -325,7 +401,7 @@ def settings_page_figures(desktop, runs=20):
         save_times.append((time.monotonic() - t0) * 1000)
         time.sleep(0.1)
     session.close(app)
-    report("message_key_to_saved_on_disk_median", round(statistics.median(save_times), 1), "ms")
+    report_spread("message_key_to_saved_on_disk", save_times, "ms")
 
 
 def stored_message(app):
@@ -351,14 +427,6 @@ def hidden_timers(desktop, minutes=6):
     report("hidden_timer_largest_gap", round(max(gaps)), "ms")
 
 
-def program_pss_kib(app):
-    return sum(footprint.smaps_rollup(p).get("Pss", 0) for p in footprint.process_tree(app.pid)) // 1024
-
-
-def program_cpu_ticks(app):
-    return sum(cpu_ticks(p) for p in footprint.process_tree(app.pid))
-
-
 def first_tick(app, minutes):
     """When the countdown first shows its full length: one second after its cycle began."""
     full = f"{minutes // 60}:00:00" if minutes >= 60 else f"{minutes:02d}:00"
@@ -374,59 +442,44 @@ def wait_for_show(app, when, timeout=30):
     return time.monotonic()
 
 
-def hidden_countdown(desktop, minutes=10, cpu_seconds=300):
-    """One cycle of a 10-minute countdown with the window hidden all along: its error at the
-    expiry, the program's CPU over five hidden minutes, memory before and after the expiry."""
-    session = Session(desktop)
-    app = session.start({"timer-opts": [{"time": minutes, "isDefault": True}]})
-    app.wait_for_page()
-    tick = first_tick(app, minutes)
-    app.hide_from_page()
-    time.sleep(10)
-    pss_before = program_pss_kib(app)
-    cpu_before = program_cpu_ticks(app)
-    time.sleep(cpu_seconds)
-    cpu = (program_cpu_ticks(app) - cpu_before) / os.sysconf("SC_CLK_TCK") / cpu_seconds * 100
-    # The cycle lasts minutes × 60 + 1 ticks; the first tick came one second into it.
-    expected = tick + minutes * 60
-    shown = wait_for_show(app, expected)
-    app.hide_from_page()
-    time.sleep(10)
-    pss_after = program_pss_kib(app)
-    session.close(app)
-    report("timer_drift", round((shown - expected) / (minutes * 60) * 3600, 2), "s/h")
-    report("hidden_counting_cpu", round(cpu, 3), "%")
-    report("hidden_countdown_pss_before_expiry", round(pss_before / 1024, 1), "MiB")
-    report("hidden_countdown_pss_after_expiry", round(pss_after / 1024, 1), "MiB")
-
-
-def repeated_expiries(desktop, expiries=30):
-    """Memory before and after `expiries` cycles of a one-minute countdown, each shown and hidden
-    again, and the drift over all of them."""
+def hidden_cycles(desktop, cycles=5):
+    """A one-minute countdown with the window hidden between expiries, over several cycles: when
+    each expiry brings the window (the drift against the cycle over all of them), the CPU while
+    hidden and counting, and the solo footprint's anonymous part after each cycle, which a leak
+    would grow (the file-backed part and PSS move with whatever else runs)."""
     session = Session(desktop)
     app = session.start({"timer-opts": [{"time": 1, "isDefault": True}]})
-    app.wait_for_page()
-    tick = first_tick(app, 1)
-    app.hide_from_page()
-    time.sleep(10)
-    pss_before = program_pss_kib(app)
-    shown = None
-    for cycle in range(expiries):
-        shown = wait_for_show(app, tick + 60 + cycle * 61)
-        time.sleep(0.5)
+    try:
+        app.wait_for_page()
+        tick = first_tick(app, 1)
         app.hide_from_page()
-    time.sleep(10)
-    pss_after = program_pss_kib(app)
-    session.close(app)
-    expected = tick + 60 + (expiries - 1) * 61
-    report("timer_drift_one_minute_cycles", round((shown - expected) / (expected - tick) * 3600, 2), "s/h")
-    report("memory_before_expiries_pss", round(pss_before / 1024, 1), "MiB")
-    report(f"memory_after_{expiries}_expiries_pss", round(pss_after / 1024, 1), "MiB")
+        shown, anonymous, busy, hidden = [], [], 0.0, 0.0
+        for cycle in range(cycles):
+            # The cycle lasts 61 ticks; the first tick came one second into the first one.
+            expected = tick + 60 + cycle * 61
+            time.sleep(5)
+            cpu_before, since = tree_cpu_seconds(app.pid), time.monotonic()
+            time.sleep(max(0, expected - 3 - time.monotonic()))
+            busy += tree_cpu_seconds(app.pid) - cpu_before
+            hidden += time.monotonic() - since
+            shown.append(wait_for_show(app, expected) - expected)
+            time.sleep(0.5)
+            app.hide_from_page()
+            time.sleep(2)
+            anonymous.append(footprint.measure(app.pid)["solo_anonymous"] / MIB)
+    finally:
+        session.close(app)
+    report_spread("expiry_late_by", [late * 1000 for late in shown], "ms (window mapped against the cycle)", 0)
+    report("timer_drift", round((shown[-1] - shown[0]) / ((cycles - 1) * 61) * 3600, 2),
+           f"s/h (over {cycles - 1} cycles)")
+    report("hidden_counting_cpu", round(busy / hidden * 100, 3), f"% of one core (over {round(hidden)} s hidden)")
+    report("hidden_cycles_anonymous_growth", round(anonymous[-1] - anonymous[0], 1),
+           f"MiB over {cycles - 1} cycles (after each: {', '.join(f'{a:.1f}' for a in anonymous)} MiB)")
 
 
 def main():
     desktop = Desktop()
-    only = {"--hidden-timers": [hidden_timers], "--expiries": [repeated_expiries],
+    only = {"--hidden-timers": [hidden_timers], "--expiries": [lambda desktop: hidden_cycles(desktop, 30)],
             "--memory": [idle_memory, engine_switches]}
     for flag, measurements in only.items():
         if flag in sys.argv[1:]:
@@ -437,8 +490,9 @@ def main():
                 desktop.close()
             return
     try:
+        report_load()
         binary_size()
-        cold_start(desktop)
+        start_up(desktop)
         start_frames(desktop)
         bridge_round_trip(desktop)
         show_window_latency(desktop)
@@ -446,7 +500,9 @@ def main():
         settings_saves(desktop)
         settings_page_figures(desktop)
         idle_memory(desktop)
-        hidden_countdown(desktop)
+        tray_pixmaps(desktop)
+        hidden_cycles(desktop)
+        report_load()
     finally:
         desktop.close()
 

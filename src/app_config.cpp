@@ -34,8 +34,9 @@ const AppConfig& app_config() {
             .file_drop = true,
         }},
         .window_icon = {32, 32, {kWindowIconRgba, sizeof kWindowIconRgba}},
-        .tray_icon = {512, 512, {kTrayIconRgba, sizeof kTrayIconRgba}},
-        .tray_attention_icon = {128, 128, {kTrayAttentionIconRgba, sizeof kTrayAttentionIconRgba}},
+        .tray_icons = {kTrayIcons, kTrayIconCount},
+        .tray_icon_name = "zelo-vay",
+        .tray_attention_icons = {kTrayAttentionIcons, kTrayIconCount},
         .assets = embedded_assets(),
     };
     return config;

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct AppConfig {
     std::string_view identifier;
     std::vector<WindowOptions> windows;
     IconImage window_icon;
-    IconImage tray_icon;
-    IconImage tray_attention_icon;  // while a reminder waits
+    std::span<const IconImage> tray_icons;  // smallest first
+    std::string_view tray_icon_name;        // the icon's name in the hicolor theme when installed
+    std::span<const IconImage> tray_attention_icons;  // the same sizes, while a reminder waits
     AssetTable assets;
 };
 

@@ -52,7 +52,7 @@ int main() {
     const AppConfig& config = app_config();
 
     gtk::Platform platform;
-    if (!platform.start()) return EXIT_SUCCESS;
+    platform.start();
 
     GLibEventLoop loop;
     TaskRunner tasks(2);
@@ -98,7 +98,7 @@ int main() {
     TaskbarFallback taskbar(quit);
     windows.on_main_window_created([&](gtk::MainWindow& window) { taskbar.window_created(window); });
     tray = std::make_unique<gtk::TrayIcon>(
-        config.identifier, config.tray_icon, config.tray_attention_icon,
+        config.identifier, TrayPicture{config.tray_icons, config.tray_icon_name, config.tray_attention_icons},
         [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
         [&](bool available) { taskbar.tray_availability_changed(available, windows.existing_main()); });
     // ---- end of tray icon -----------------------------------------------------------------------
@@ -111,10 +111,14 @@ int main() {
         respond(Answer::success());
     });
 
-    // Building: creating the main window runs its setup hook and starts loading the page; then the
-    // icon goes into the notification area.
-    windows.main_window();
-    tray->start();
+    // Building: creating the main window runs its setup hook and starts loading the page. The
+    // window comes on screen, and the icon goes into the notification area, once this is known to
+    // be the only running copy; another copy is asked to show its window instead, and this one ends.
+    windows.main().hold_reveal();
+    platform.when_sole_copy([&] {
+        if (gtk::MainWindow* window = windows.existing_main()) window->release_reveal();
+        tray->start();
+    });
     platform.on_show_requested([&] { reminders.show_requested(); });
     gtk::FullScreenWatch full_screen([&](bool on) { reminders.set_sign(BusySign::FullScreenWindow, on); });
     gtk::PortalDoNotDisturbWatch do_not_disturb([&](bool on) { reminders.set_sign(BusySign::DoNotDisturb, on); });

@@ -1,8 +1,11 @@
 import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vite';
+import { iconFont } from './icon-font.js';
+
+const here = (path) => new URL(path, import.meta.url).pathname;
 
 export default defineConfig({
-  plugins: [sveltekit()],
+  plugins: [iconFont({ sources: [here('routes'), here('lib'), here('app.html')] }), sveltekit()],
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.js'],

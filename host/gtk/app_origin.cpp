@@ -5,6 +5,7 @@
 
 #include "host/gtk/gobject_ptr.h"
 #include "host/guard.h"
+#include "host/start_steps.h"
 
 namespace zelo::gtk {
 namespace {
@@ -20,6 +21,7 @@ void fail_request(WebKitURISchemeRequest* request, GIOErrorEnum code, const std:
 
 // A request that cannot be answered fails as a request; nothing unwinds into WebKit.
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
+    mark_start_step("page_requested");
     const auto* assets = static_cast<const AssetTable*>(data);
     const auto failure = run_guarded("page request", [&] { answer_request(request, *assets); });
     if (failure) fail_request(request, G_IO_ERROR_FAILED, *failure);

@@ -13,9 +13,6 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kSettings = "org.freedesktop.portal.Settings";
 constexpr const char* kNamespace = "org.freedesktop.appearance";
 constexpr const char* kKey = "color-scheme";
-// Read once at start, before the window is built, from a portal that runs already; one that is
-// slower than this is asked again without a limit, and so is every portal that appears later.
-constexpr int kReadTimeoutMs = 1000;
 constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
 
 // The value inside any number of variant wrappings (Read wraps it once more than ReadOne).
@@ -52,10 +49,9 @@ DesktopColorScheme::DesktopColorScheme() {
     subscription_ =
         g_dbus_connection_signal_subscribe(connection_.get(), kPortal, kSettings, "SettingChanged", kPortalPath,
                                            kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this, nullptr);
-    apply(read_now());
-    // A portal that answered too slowly, that the bus starts on demand or that the desktop starts
-    // after this program: each is asked without waiting when its name appears, as is a portal
-    // that restarts. The window's first colours may come too late, the page's do not.
+    // Asked without waiting, once the portal's name is on the bus: the window and its page are
+    // made meanwhile and follow the answer live whenever it comes. A portal that the bus starts on
+    // demand, that the desktop starts after this program or that restarts is asked again then.
     cancellable_ = adopt(g_cancellable_new());
     watch_ = g_bus_watch_name_on_connection(connection_.get(), kPortal, G_BUS_NAME_WATCHER_FLAGS_AUTO_START,
                                             on_portal_appeared, nullptr, this, nullptr);
@@ -65,20 +61,6 @@ DesktopColorScheme::~DesktopColorScheme() {
     if (watch_ != 0) g_bus_unwatch_name(watch_);
     if (cancellable_) g_cancellable_cancel(cancellable_.get());
     if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(connection_.get(), subscription_);
-}
-
-std::optional<uint32_t> DesktopColorScheme::read_now() {
-    // ReadOne is the current call; portals before version 2 have only Read.
-    for (const char* method : {"ReadOne", "Read"}) {
-        GErrorHolder error;
-        GVariant* reply =
-            g_dbus_connection_call_sync(connection_.get(), kPortal, kPortalPath, kSettings, method,
-                                        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
-                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, kReadTimeoutMs, nullptr, error.out());
-        if (reply != nullptr) return scheme_of_reply(reply);
-        if (!error.matches(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) break;
-    }
-    return std::nullopt;
 }
 
 void DesktopColorScheme::on_portal_appeared(GDBusConnection*, const char*, const char*, gpointer data) {

@@ -21,8 +21,6 @@ public:
 private:
     static void on_setting_changed(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                    const char* signal, GVariant* parameters, gpointer self);
-    // Asks a portal that runs now, waiting a moment at most.
-    std::optional<uint32_t> read_now();
     static void on_portal_appeared(GDBusConnection*, const char* name, const char* owner, gpointer self);
     void read_later(const char* method);
     static void on_read_one(GObject* connection, GAsyncResult* result, gpointer self);

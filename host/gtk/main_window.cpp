@@ -12,6 +12,7 @@
 #include "host/guard.h"
 #include "host/page_script.h"
 #include "host/fatal.h"
+#include "host/start_steps.h"
 
 namespace zelo::gtk {
 namespace {
@@ -135,6 +136,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                          content, "settings", settings.get(), nullptr));
+    color_scheme_ = std::make_unique<PageColorScheme>(content, view_);
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -182,6 +184,10 @@ void MainWindow::paint_background(const char* colour) {
 
 void MainWindow::reveal() {
     if (revealed_) return;
+    if (reveal_held_) {
+        reveal_waiting_ = true;
+        return;
+    }
     revealed_ = true;
     if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
     reveal_timeout_ = 0;
@@ -189,7 +195,13 @@ void MainWindow::reveal() {
     if (focus_when_revealed_) focus();
 }
 
+void MainWindow::release_reveal() {
+    reveal_held_ = false;
+    if (std::exchange(reveal_waiting_, false)) reveal();
+}
+
 void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+    mark_start_step("first_text");
     static_cast<MainWindow*>(data)->reveal();
 }
 
@@ -251,6 +263,7 @@ MainWindow::~MainWindow() {
 
 // Every handler that points at this object goes with the window, the page's messages included.
 void MainWindow::forget_window() {
+    color_scheme_.reset();
     message_handler_.disconnect();
     page_shown_handler_.disconnect();
     content_.reset();

@@ -9,6 +9,7 @@
 #include "host/bridge.h"
 #include "host/gtk/foreign_destroy_watch.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/gtk/page_color_scheme.h"
 #include "host/native_window.h"
 #include "host/icon_pixels.h"
 #include "host/window_options.h"
@@ -29,6 +30,9 @@ public:
 
     // Placement at start-up: checks for a native X11 window, then centres on the nearest monitor.
     void run_setup_hook();
+    // Keeps the window off the screen, even once its page shows, until release_reveal().
+    void hold_reveal() { reveal_held_ = true; }
+    void release_reveal();
 
     // Page
     void run_script(const std::string& script) override;
@@ -108,11 +112,14 @@ private:
     GObjectPtr<GtkWindow> window_;
     WebKitWebView* view_ = nullptr;  // the window's child
     GObjectPtr<WebKitUserContentManager> content_;
+    std::unique_ptr<PageColorScheme> color_scheme_;  // on content_ and view_
     SignalConnection message_handler_, page_shown_handler_;  // on content_
     SignalConnection view_handler_, delete_handler_, destroy_handler_;
     SignalConnection map_handler_, unmap_handler_, draw_handler_, active_handler_;
     std::unique_ptr<ForeignDestroyWatch> foreign_destroy_watch_;
     bool revealed_ = false;
+    bool reveal_held_ = false;
+    bool reveal_waiting_ = false;  // the page showed while the reveal was held
     bool focus_when_revealed_ = false;
     bool focused_on_map_ = true;     // the window's own choice, for maps other than show_without_focus()
     bool always_on_top_ = false;     // the window's own choice

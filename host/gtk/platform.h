@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zelo::gtk {
 
@@ -16,10 +17,14 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Starts GTK (ending the process when no display can be opened), claims the session for this
-    // copy and follows the desktop's light or dark preference. False when another copy runs: it
-    // has been asked to show its window, and this one should end.
-    bool start();
+    // Starts GTK (ending the process when no display can be opened), then asks the session bus
+    // whether this is the copy that runs and the desktop for its light or dark preference. Neither
+    // answer is waited for: the window can be made and its page loaded meanwhile.
+    void start();
+    // Runs `sole_copy` once this copy is known to be the one that runs (at once when that is known
+    // already). When another copy runs, that one has been asked to show its window and the event
+    // loop here ends instead.
+    void when_sole_copy(std::function<void()> sole_copy);
     // What a later copy's request to show the window does here.
     void on_show_requested(std::function<void()> show);
 
@@ -28,8 +33,13 @@ public:
     void quit_loop();
 
 private:
+    void claimed(bool sole_copy);
+
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<DesktopColorScheme> color_scheme_;
+    std::optional<bool> sole_copy_;
+    std::function<void()> on_sole_copy_;
+    bool loop_ended_early_ = false;
 };
 
 }  // namespace zelo::gtk

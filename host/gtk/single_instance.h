@@ -12,14 +12,18 @@ namespace zelo::gtk {
 // runs on its own.
 class SingleInstance {
 public:
+    // Told once whether this process is the copy that runs (also when the bus will not say), or
+    // another copy runs and has been asked to show its window.
+    using Answer = std::function<void(bool sole_copy)>;
+
     SingleInstance() = default;
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process is the copy that runs; false when another copy runs and has been
-    // asked to show its window.
-    bool claim();
+    // Asks for the name without waiting for the bus: the answer comes from the event loop, or at
+    // once when there is no bus to ask.
+    void claim(Answer answer);
     // What a later copy's request does here. Requests wait in the event loop until it runs.
     void on_show_requested(std::function<void()> show) { show_ = std::move(show); }
 
@@ -27,9 +31,14 @@ private:
     static void on_method_call(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                gpointer self);
+    static void on_name_requested(GObject* connection, GAsyncResult* result, gpointer self);
+    static void on_shown(GObject* connection, GAsyncResult* result, gpointer self);
+    void answer(bool sole_copy);
 
     GObjectPtr<GDBusConnection> connection_;
+    GObjectPtr<GCancellable> cancellable_;
     guint registration_ = 0;
+    Answer answer_;
     std::function<void()> show_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/guard.h"
+#include "host/gtk/themed_icon.h"
 #include "host/icon_pixels.h"
 
 namespace zelo::gtk {
@@ -62,12 +63,14 @@ constexpr const char* kIntrospection = R"xml(
   </interface>
 </node>)xml";
 
-GVariant* make_pixmap(const IconImage& icon) {
-    const std::vector<uint8_t> argb = argb32_network_order(icon.rgba);
-    GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+GVariant* make_pixmap(std::span<const IconImage> sizes) {
     GVariantBuilder pixmaps;
     g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
-    g_variant_builder_add(&pixmaps, "(ii@ay)", icon.width, icon.height, bytes);
+    for (const IconImage& icon : sizes) {
+        const std::vector<uint8_t> argb = argb32_network_order(icon.rgba);
+        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+        g_variant_builder_add(&pixmaps, "(ii@ay)", icon.width, icon.height, bytes);
+    }
     return g_variant_ref_sink(g_variant_builder_end(&pixmaps));
 }
 
@@ -78,10 +81,11 @@ std::string next_bus_name() {
 
 }  // namespace
 
-SniItem::SniItem(std::string id, const IconImage& icon, const IconImage& attention_icon, Handlers handlers)
+SniItem::SniItem(std::string id, TrayPicture picture, Handlers handlers)
     : id_(std::move(id)),
-      pixmap_(make_pixmap(icon)),
-      attention_pixmap_(make_pixmap(attention_icon)),
+      icon_name_(installed_in_hicolor(picture.theme_name) ? picture.theme_name : ""),
+      pixmap_(make_pixmap(picture.sizes)),
+      attention_pixmap_(make_pixmap(picture.attention_sizes)),
       handlers_(std::move(handlers)),
       menu_(handlers_.menu_pick),
       bus_name_(next_bus_name()) {}
@@ -149,6 +153,7 @@ GVariant* SniItem::on_get_property(GDBusConnection*, const char*, const char*, c
     // A menu-only item would never get Activate for a left click.
     if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
     if (name == "IconPixmap") return g_variant_ref(self->pixmap_);
+    if (name == "IconName") return g_variant_new_string(self->icon_name_.c_str());
     if (name == "AttentionIconPixmap") return g_variant_ref(self->attention_pixmap_);
     if (name == "OverlayIconPixmap") {
         return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
@@ -157,7 +162,7 @@ GVariant* SniItem::on_get_property(GDBusConnection*, const char*, const char*, c
     if (name == "ToolTip") {
         return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
     }
-    if (name == "Title" || name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" ||
+    if (name == "Title" || name == "IconThemePath" || name == "OverlayIconName" ||
         name == "AttentionIconName" || name == "AttentionMovieName") {
         return g_variant_new_string("");
     }

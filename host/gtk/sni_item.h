@@ -19,8 +19,10 @@ public:
         DbusMenu::PickHandler menu_pick;
     };
 
-    // `attention_icon` shows while the item needs attention.
-    SniItem(std::string id, const IconImage& icon, const IconImage& attention_icon, Handlers handlers);
+    // The item names its icon in the icon theme when it is installed in hicolor, and always sends
+    // the picture's pixels too, for hosts that draw only those. The attention picture shows while
+    // the item needs attention.
+    SniItem(std::string id, TrayPicture picture, Handlers handlers);
     ~SniItem();
     SniItem(const SniItem&) = delete;
     SniItem& operator=(const SniItem&) = delete;
@@ -43,7 +45,8 @@ private:
                                      const char* property, GError** error, gpointer self);
 
     std::string id_;
-    GVariant* pixmap_;  // a(iiay), built once: hosts read it often and it is 1 MiB
+    std::string icon_name_;      // empty when the icon is not installed
+    GVariant* pixmap_;           // a(iiay), built once: hosts read it often
     GVariant* attention_pixmap_;
     bool needs_attention_ = false;
     Handlers handlers_;

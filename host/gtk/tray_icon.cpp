@@ -10,11 +10,10 @@
 
 namespace zelo::gtk {
 
-TrayIcon::TrayIcon(std::string_view id, const IconImage& icon, const IconImage& attention_icon,
-                   EventHandler on_event, AvailabilityHandler on_availability)
+TrayIcon::TrayIcon(std::string_view id, TrayPicture picture, EventHandler on_event,
+                   AvailabilityHandler on_availability)
     : id_(id),
-      icon_(icon),
-      attention_icon_(attention_icon),
+      picture_(picture),
       on_event_(std::move(on_event)),
       on_availability_(std::move(on_availability)),
       menu_([this](const std::string& id) { post({TrayEventKind::MenuPick, id}); }) {}
@@ -37,7 +36,7 @@ void TrayIcon::start() {
         return;
     }
     sni_item_ = std::make_unique<SniItem>(
-        id_, icon_, attention_icon_,
+        id_, picture_,
         SniItem::Handlers{
             .activate = [this] { post({TrayEventKind::LeftClick, ""}); },
             .context_menu = [this] { menu_.popup_at_pointer(nullptr); },
@@ -104,7 +103,7 @@ void TrayIcon::on_presence_changed() {
     if (backend != backend_) {
         backend_ = backend;
         if (backend == TrayBackend::XEmbed) {
-            status_icon_ = std::make_unique<StatusIcon>(icon_, attention_icon_, menu_,
+            status_icon_ = std::make_unique<StatusIcon>(picture_.sizes.back(), picture_.attention_sizes.back(), menu_,
                                                         [this](const TrayEvent& e) { post(e); });
             status_icon_->set_needs_attention(needs_attention_);
         } else if (status_icon_) {

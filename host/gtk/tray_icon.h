@@ -31,10 +31,9 @@ public:
     // Told whether the icon can be seen at all, first once the choice is made, then on changes.
     using AvailabilityHandler = std::function<void(bool tray_available)>;
 
-    // `id` names the item to StatusNotifierItem hosts; `icon`, and `attention_icon` that shows
-    // while the icon needs attention, must outlive this object.
-    TrayIcon(std::string_view id, const IconImage& icon, const IconImage& attention_icon, EventHandler on_event,
-             AvailabilityHandler on_availability);
+    // `id` names the item to StatusNotifierItem hosts; the picture's pixels (and those of its
+    // attention variant, shown while the icon needs attention) must outlive this object.
+    TrayIcon(std::string_view id, TrayPicture picture, EventHandler on_event, AvailabilityHandler on_availability);
     ~TrayIcon() override;
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -51,8 +50,7 @@ private:
     void on_presence_changed();
 
     std::string id_;
-    const IconImage& icon_;
-    const IconImage& attention_icon_;
+    TrayPicture picture_;
     bool needs_attention_ = false;
     EventHandler on_event_;
     AvailabilityHandler on_availability_;

@@ -2,7 +2,25 @@
 
 #include <glib.h>
 
+#include <string>
+
 namespace zelo::gtk {
+namespace {
+
+// The first GPU render node, or "/dev/null" when the machine has none.
+std::string render_node() {
+    std::string first;
+    if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
+        while (const char* name = g_dir_read_name(dir)) {
+            std::string node = name;
+            if (node.starts_with("renderD") && (first.empty() || node < first)) first = node;
+        }
+        g_dir_close(dir);
+    }
+    return first.empty() ? "/dev/null" : "/dev/dri/" + first;
+}
+
+}  // namespace
 
 void set_web_engine_environment() {
     // A 1 Hz countdown does not need compiled JavaScript; the interpreter alone saves the JIT's
@@ -12,10 +30,14 @@ void set_web_engine_environment() {
     // this process import GPU buffers through EGL.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     // This process draws nothing with GL (the web view's hardware acceleration is off), yet GDK
-    // loads the whole GL driver to choose its visuals when it opens the display. Naming the render
-    // device as well would keep the driver out of this process entirely, but then the web process
-    // no longer follows the desktop's dark preference, so that one is left to the engine.
+    // loads the whole GL driver (with software rendering that includes LLVM) to choose its visuals
+    // when it opens the display, and the engine opens an EGL display only to find the render
+    // device for the web process. Without both, no GL driver is loaded here, which saves memory
+    // and start time; the web process opens the device itself as it would anyway.
     g_setenv("GDK_GL", "disable", FALSE);
+    g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", render_node().c_str(), FALSE);
+    // The engine starts following GTK's settings, the dark preference among them, only once it
+    // has opened that EGL display; the page gets the preference from PageColorScheme instead.
 }
 
 }  // namespace zelo::gtk

@@ -1,6 +1,8 @@
 #include "host/gtk/windows.h"
 
 #include "host/gtk/app_origin.h"
+#include "host/gtk/start_paint_marks.h"
+#include "host/start_steps.h"
 
 namespace zelo::gtk {
 
@@ -18,6 +20,10 @@ NativeWindow& Windows::main_window() {
     if (!main_ || !main_->gtk_window()) {
         main_.reset();
         main_ = std::make_unique<MainWindow>(main_options_, icon_, context_.get(), bridge_, nullptr);
+        if (!std::exchange(made_one_, true)) {  // the start's window
+            mark_start_step("window_made");
+            mark_first_map_and_paint(main_->gtk_window());
+        }
         if (created_hook_) created_hook_(*main_);
     }
     return *main_;

@@ -37,6 +37,7 @@ private:
     GObjectPtr<WebKitWebContext> context_;
     std::unique_ptr<MainWindow> main_;
     std::function<void(MainWindow&)> created_hook_;
+    bool made_one_ = false;
 };
 
 }  // namespace zelo::gtk

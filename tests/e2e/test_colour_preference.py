@@ -10,6 +10,7 @@ import pytest
 from conftest import wait_until
 
 DARK_QUERY = "return matchMedia('(prefers-color-scheme: dark)').matches"
+COLOR_MODE = "return document.documentElement.getAttribute('color-mode')"
 
 
 class FakePortal:
@@ -54,6 +55,8 @@ def test_the_page_follows_the_desktop_switching_between_dark_and_light(start_app
     for scheme, dark in [(2, False), (1, True), (2, False)]:
         desk.switch(scheme)
         wait_until(lambda: app.eval(DARK_QUERY) is dark, message=f"prefers-color-scheme to follow {scheme}")
+        # The page's own listener hears of it: with no colour mode stored, the page follows.
+        wait_until(lambda: app.eval(COLOR_MODE) == ("dark" if dark else "light"), message="the page's colours")
     assert app.call_host("plugin:window|theme", {"label": "main"}) == {"ok": "light"}
 
 

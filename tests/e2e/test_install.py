@@ -7,10 +7,12 @@ import struct
 import subprocess
 import time
 from pathlib import Path
+from types import SimpleNamespace
 
 import pytest
 
 from conftest import BUILD, wait_until
+from tray_helpers import Item, item_name
 
 ICON_SIZES = [32, 128, 256, 512]
 
@@ -82,7 +84,7 @@ def test_program_installed_from_the_package_starts_by_name_and_shows_its_page(pa
                                                                               config_home):
     _, root = package
     env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=session_bus.address, XDG_CONFIG_HOME=str(config_home),
-               PATH=f"{root / 'usr/bin'}:{os.environ['PATH']}")
+               PATH=f"{root / 'usr/bin'}:{os.environ['PATH']}", XDG_DATA_DIRS=f"{root / 'usr/share'}:/usr/share")
     session_bus.start_notification_area()
     # As a launcher runs the desktop entry: the Exec line, found on PATH.
     program = subprocess.Popen(["zelo-vay"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -98,6 +100,11 @@ def test_program_installed_from_the_package_starts_by_name_and_shows_its_page(pa
                                    "info:"], env=desktop.env, capture_output=True, text=True).stdout.split()
             return len(shot) == 2 and float(shot[0]) < 0.2 * 65535 and float(shot[1]) > 0.8 * 65535
         wait_until(painted, timeout=20, interval=0.3, message="the page in the window")
+        # Installed in the hicolor theme, the tray icon is named for the host to look up.
+        installed = SimpleNamespace(bus=session_bus, pid=program.pid)
+        wait_until(lambda: session_bus.connection.name_has_owner(item_name(installed)), message="the tray item")
+        item = Item(installed)
+        assert item.prop("IconName") == "zelo-vay"
         time.sleep(0.5)
         assert program.poll() is None
     finally:

@@ -27,17 +27,21 @@ def test_item_registers_with_the_picture_no_tooltip_and_a_clickable_icon(sni):
     title, icons, tip_title, tip_text = item.prop("ToolTip")
     assert (title, list(icons), tip_title, tip_text) == ("", [], "", "")
 
-    [(width, height, pixels)] = item.prop("IconPixmap")
-    assert (width, height, len(pixels)) == (512, 512, 512 * 512 * 4)
+    # Not installed in the icon theme here: the host draws the pixels, in the sizes trays use.
+    assert item.prop("IconName") == ""
+    pixmaps = {int(width): bytes(pixels) for width, height, pixels in item.prop("IconPixmap")}
+    assert sorted(pixmaps) == [16, 24, 32, 48, 64]
+    assert all(len(pixels) == size * size * 4 for size, pixels in pixmaps.items())
+    pixels = pixmaps[64]
 
     def argb(x, y):
-        offset = (y * 512 + x) * 4
-        return bytes(pixels[offset:offset + 4]).hex()
+        offset = (y * 64 + x) * 4
+        return pixels[offset:offset + 4].hex()
 
     # The dot of the question mark is purple #5b2a86, the bulb yellow #ffd21f, the corner clear:
     # alpha first, then red, green, blue.
-    assert argb(256, 352) == "ff5b2a86"
-    assert argb(256, 80) == "ffffd21f"
+    assert argb(32, 44) == "ff5b2a86"
+    assert argb(32, 10) == "ffffd21f"
     assert argb(0, 0)[:2] == "00"
 
 

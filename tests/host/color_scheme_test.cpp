@@ -22,5 +22,25 @@ TEST(PreferDarkTheme, DarkAndLightFromTheDesktopOtherwiseGtksOwnChoice) {
             << (c.scheme ? int(*c.scheme) : -1) << " " << c.gtk_own;
 }
 
+TEST(DarkAppearance, ThePreferenceOrADarkThemeAsTheEngineReadsThem) {
+    struct Case {
+        bool prefer_dark;
+        const char* theme_name;
+        std::optional<std::string_view> gtk_theme;
+        bool expected;
+    };
+    const Case cases[] = {
+        {true, "Adwaita", std::nullopt, true},          {false, "Adwaita", std::nullopt, false},
+        {false, "Adwaita-dark", std::nullopt, true},    {false, "Yaru-Dark", std::nullopt, true},
+        {false, "Adwaita:dark", std::nullopt, false},   // only the variable may name the variant so
+        {false, "Adwaita-dark", "Adwaita", false},      // the variable wins over the setting
+        {false, "Adwaita", "Adwaita:dark", true},       {false, "Adwaita", "Arc-Dark", true},
+        {false, "darker", std::nullopt, false},         {true, "Adwaita", "Adwaita", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dark_appearance(c.prefer_dark, c.theme_name, c.gtk_theme), c.expected)
+            << c.prefer_dark << " " << c.theme_name << " " << c.gtk_theme.value_or("(unset)");
+}
+
 }  // namespace
 }  // namespace zelo

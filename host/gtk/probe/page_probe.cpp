@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "host/start_steps.h"
+
 namespace zelo::gtk {
 namespace {
 
@@ -17,6 +19,9 @@ constexpr const char* kInterface = R"XML(
     </method>
     <method name="WindowId">
       <arg type="u" name="xid" direction="out"/>
+    </method>
+    <method name="StartSteps">
+      <arg type="a(sx)" name="steps" direction="out"/>
     </method>
   </interface>
 </node>)XML";
@@ -44,6 +49,13 @@ PageProbe::~PageProbe() {
 void PageProbe::on_method(GDBusConnection*, const char*, const char*, const char*, const char* method,
                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<PageProbe*>(data);
+    if (g_strcmp0(method, "StartSteps") == 0) {
+        GVariantBuilder steps;
+        g_variant_builder_init(&steps, G_VARIANT_TYPE("a(sx)"));
+        for (const auto& step : start_steps()) g_variant_builder_add(&steps, "(sx)", step.name.c_str(), step.at_us);
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(sx))", &steps));
+        return;
+    }
     MainWindow* window = static_cast<MainWindow*>(self->windows_.find("main"));
     if (!window) {
         g_dbus_method_invocation_return_dbus_error(invocation, "org.zelovay.PageProbe.NoWindow", "no main window");

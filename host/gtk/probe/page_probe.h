@@ -5,9 +5,9 @@
 
 namespace zelo::gtk {
 
-// Test-only: lets end-to-end tests run script in the page and read the window's X id over the
-// session bus, as "org.zelovay.PageProbe.pPID" at "/org/zelovay/PageProbe". Never built into the
-// shipped program.
+// Test-only: lets end-to-end tests run script in the page, read the window's X id and read the
+// start's steps (host/start_steps.h) over the session bus, as "org.zelovay.PageProbe.pPID" at
+// "/org/zelovay/PageProbe". Never built into the shipped program.
 class PageProbe {
 public:
     explicit PageProbe(Windows& windows);
