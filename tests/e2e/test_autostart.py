@@ -15,7 +15,9 @@ import pytest
 from conftest import BUILD, REPO, wait_until
 from settings_helpers import click, open_settings, query, settings
 
-SWITCH = query(".behavior input[type='checkbox']")
+# The Behavior section has more than one switch: this one by its label.
+SWITCH = ("[...document.querySelectorAll('.behavior label')]"
+          ".find((l) => l.textContent.trim() === 'Start Zelo Vay when I log in')?.querySelector('input')")
 
 
 def entry(app):

@@ -164,9 +164,11 @@ def test_do_not_disturb_holds_the_reminder_and_the_tray_asks_for_attention(start
     assert item.prop("Status") == "NeedsAttention"
     time.sleep(1)
     assert not app.is_viewable()
-    [(width, height, pixels)] = item.prop("AttentionIconPixmap")
-    badge = ((108 * height // 512) * width + 404 * width // 512) * 4
-    assert bytes(pixels[badge:badge + 4]) == bytes((0xFF, *BADGE_RED))
+    pixmaps = item.prop("AttentionIconPixmap")
+    assert pixmaps, "no attention picture"
+    for width, height, pixels in pixmaps:
+        badge = ((108 * height // 512) * width + 404 * width // 512) * 4
+        assert bytes(pixels[badge:badge + 4]) == bytes((0xFF, *BADGE_RED)), f"no badge at {width} px"
 
     switch.switch(False)
     print(f"came forward {comes_forward(app, within=2):.2f} s after Do Not Disturb ended")
