@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "host/gtk/desktop_portal.h"
 #include "host/guard.h"
 
 namespace zelo::gtk {
 namespace {
 
-constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+using portal::kName, portal::kPath;
 constexpr const char* kBackground = "org.freedesktop.portal.Background";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
 
@@ -20,7 +20,7 @@ std::string expected_request_path(GDBusConnection* connection, const std::string
     for (char& c : sender) {
         if (c == '.') c = '_';
     }
-    return std::string(kPortalPath) + "/request/" + sender + "/" + token;
+    return std::string(kPath) + "/request/" + sender + "/" + token;
 }
 
 bool boolean_result(GVariant* results, const char* key, bool absent) {
@@ -60,7 +60,7 @@ void BackgroundPortal::find(std::function<void(bool present)> done) {
     if (connection() == nullptr) return done(false);
     auto* pending = new std::function<void(bool)>(std::move(done));
     g_dbus_connection_call(
-        connection_.get(), kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+        connection_.get(), kName, kPath, "org.freedesktop.DBus.Properties", "Get",
         g_variant_new("(ss)", kBackground, "version"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
         cancellable_.get(),
         [](GObject* connection, GAsyncResult* result, gpointer data) {
@@ -92,7 +92,7 @@ void BackgroundPortal::request_autostart(bool enable, const std::vector<std::str
     g_variant_builder_add(&options, "{sv}", "autostart", g_variant_new_boolean(enable));
     g_variant_builder_add(&options, "{sv}", "commandline", g_variant_builder_end(&arguments));
     g_variant_builder_add(&options, "{sv}", "dbus-activatable", g_variant_new_boolean(FALSE));
-    g_dbus_connection_call(connection_.get(), kPortal, kPortalPath, kBackground, "RequestBackground",
+    g_dbus_connection_call(connection_.get(), kName, kPath, kBackground, "RequestBackground",
                            g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1,
                            cancellable_.get(), on_requested, new RequestKey{this, id});
 }
@@ -101,7 +101,7 @@ void BackgroundPortal::listen_for_response(unsigned id, const std::string& reque
     Request& request = requests_.at(id);
     if (request.subscription != 0) g_dbus_connection_signal_unsubscribe(connection_.get(), request.subscription);
     request.subscription = g_dbus_connection_signal_subscribe(
-        connection_.get(), kPortal, kRequest, "Response", request_path.c_str(), nullptr,
+        connection_.get(), kName, kRequest, "Response", request_path.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, on_response,
         new RequestKey{this, id}, [](gpointer key) { delete static_cast<RequestKey*>(key); });
 }

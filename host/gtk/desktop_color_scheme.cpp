@@ -3,26 +3,19 @@
 #include <gtk/gtk.h>
 
 #include "host/color_scheme.h"
+#include "host/gtk/desktop_portal.h"
 #include "host/guard.h"
 
 namespace zelo::gtk {
 namespace {
 
-constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
-constexpr const char* kSettings = "org.freedesktop.portal.Settings";
+using portal::kName, portal::kPath, portal::kSettings;
 constexpr const char* kNamespace = "org.freedesktop.appearance";
 constexpr const char* kKey = "color-scheme";
 constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
 
-// The value inside any number of variant wrappings (Read wraps it once more than ReadOne).
 std::optional<uint32_t> color_scheme_of(GVariant* value) {
-    GVariant* inner = g_variant_ref(value);
-    while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
-        GVariant* next = g_variant_get_variant(inner);
-        g_variant_unref(inner);
-        inner = next;
-    }
+    GVariant* inner = portal::unwrap(value);
     std::optional<uint32_t> scheme;
     if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) scheme = g_variant_get_uint32(inner);
     g_variant_unref(inner);
@@ -47,13 +40,13 @@ DesktopColorScheme::DesktopColorScheme() {
     connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!connection_) return;
     subscription_ =
-        g_dbus_connection_signal_subscribe(connection_.get(), kPortal, kSettings, "SettingChanged", kPortalPath,
+        g_dbus_connection_signal_subscribe(connection_.get(), kName, kSettings, "SettingChanged", kPath,
                                            kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this, nullptr);
     // Asked without waiting, once the portal's name is on the bus: the window and its page are
     // made meanwhile and follow the answer live whenever it comes. A portal that the bus starts on
     // demand, that the desktop starts after this program or that restarts is asked again then.
     cancellable_ = adopt(g_cancellable_new());
-    watch_ = g_bus_watch_name_on_connection(connection_.get(), kPortal, G_BUS_NAME_WATCHER_FLAGS_AUTO_START,
+    watch_ = g_bus_watch_name_on_connection(connection_.get(), kName, G_BUS_NAME_WATCHER_FLAGS_AUTO_START,
                                             on_portal_appeared, nullptr, this, nullptr);
 }
 
@@ -68,7 +61,7 @@ void DesktopColorScheme::on_portal_appeared(GDBusConnection*, const char*, const
 }
 
 void DesktopColorScheme::read_later(const char* method) {
-    g_dbus_connection_call(connection_.get(), kPortal, kPortalPath, kSettings, method,
+    g_dbus_connection_call(connection_.get(), kName, kPath, kSettings, method,
                            g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
                            G_MAXINT, cancellable_.get(), g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
 }

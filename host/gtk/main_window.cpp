@@ -201,7 +201,7 @@ void MainWindow::release_reveal() {
 }
 
 void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
-    mark_start_step("first_text");
+    mark_start_step("page_laid_out");
     static_cast<MainWindow*>(data)->reveal();
 }
 

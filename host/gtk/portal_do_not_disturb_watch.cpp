@@ -1,5 +1,6 @@
 #include "host/gtk/portal_do_not_disturb_watch.h"
 
+#include "host/gtk/desktop_portal.h"
 #include "host/guard.h"
 
 namespace zelo::gtk {
@@ -8,14 +9,8 @@ namespace {
 constexpr const char* kNamespace = "org.gnome.desktop.notifications";
 constexpr const char* kKey = "show-banners";
 
-// The boolean inside any number of variant wrappings (Read wraps it once more than ReadOne).
 std::optional<bool> boolean_of(GVariant* value) {
-    GVariant* inner = g_variant_ref(value);
-    while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
-        GVariant* next = g_variant_get_variant(inner);
-        g_variant_unref(inner);
-        inner = next;
-    }
+    GVariant* inner = portal::unwrap(value);
     std::optional<bool> result;
     if (g_variant_is_of_type(inner, G_VARIANT_TYPE_BOOLEAN)) result = g_variant_get_boolean(inner);
     g_variant_unref(inner);
@@ -27,8 +22,7 @@ std::optional<bool> boolean_of(GVariant* value) {
 PortalDoNotDisturbWatch::PortalDoNotDisturbWatch(std::function<void(bool)> on_change)
     : on_change_(std::move(on_change)), cancellable_(adopt(g_cancellable_new())) {
     g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr,
-                             "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                             "org.freedesktop.portal.Settings", cancellable_.get(), on_proxy, this);
+                             portal::kName, portal::kPath, portal::kSettings, cancellable_.get(), on_proxy, this);
 }
 
 PortalDoNotDisturbWatch::~PortalDoNotDisturbWatch() { g_cancellable_cancel(cancellable_.get()); }
