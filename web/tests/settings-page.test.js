@@ -285,7 +285,8 @@ describe('a save that fails', () => {
       const field = c.querySelector('.p1 .txtInput');
       await fireEvent.input(field, { target: { value: `${100 + saves.length}` } });
       await fireEvent.keyDown(field, { key: 'Enter' });
-    }]
+    }],
+    ['the wait switch', async (c) => fireEvent.click(c.querySelector('.behavior input[type="checkbox"]'))]
   ];
 
   it.each(edits)('after an edit of %s shows the error above the page until a later save goes through', async (_, edit) => {
