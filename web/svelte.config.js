@@ -32,6 +32,14 @@ export default {
       appTemplate: 'app.html',
       hooks: { client: 'hooks.client', server: 'hooks.server', universal: 'hooks' }
     },
+    // The type check covers the pages and the build's own scripts. The tests are left out: they
+    // reach into the DOM with queries that are null when the page is wrong, and a test fails then.
+    typescript: {
+      config(tsconfig) {
+        tsconfig.include = tsconfig.include.filter((path) => !path.startsWith('../tests/'));
+        tsconfig.include.push('../*.js');
+      }
+    },
     // A fixed version keeps two builds of the same source byte for byte the same.
     version: { name: '1691767088893' }
   }

@@ -1,7 +1,8 @@
 import { sveltekit } from '@sveltejs/kit/vite';
-import { defineConfig } from 'vite';
+import { defineConfig } from 'vitest/config';
 import { iconFont } from './icon-font.js';
 
+/** @param {string} path */
 const here = (path) => new URL(path, import.meta.url).pathname;
 
 export default defineConfig({

@@ -16,7 +16,7 @@ export function formatRemaining(s) {
 /** @typedef {import('./runtime-store.js').TimerOption} TimerOption */
 
 export class Countdown {
-  /** @type {number | undefined} */ remainingSeconds = undefined;
+  remainingSeconds = 0;
   running = true;
   /** @type {ReturnType<typeof setInterval> | undefined} */ intervalHandle = undefined;
   timeText = '';
@@ -32,23 +32,27 @@ export class Countdown {
     this.changed = changed;
   }
 
-  /** Follows currentTimerOption: every record set there, even the one already held, starts a cycle. */
+  /**
+   * Follows currentTimerOption: every record set there, even the one already held, starts a cycle.
+   * @param {TimerOption | undefined} option
+   */
   follow(option) {
     this.option = option;
     if (!option || typeof option !== 'object') return;
     clearInterval(this.intervalHandle);
     this.remainingSeconds = option.time * 60;
     this.running = true;
-    this.intervalHandle = setInterval(() => this.tick(), 1000);
+    this.intervalHandle = setInterval(() => this.tick(option), 1000);
     this.changed();
   }
 
-  tick() {
+  /** @param {TimerOption} option the record whose cycle is running */
+  tick(option) {
     this.timeText = formatRemaining(this.remainingSeconds);
     this.remainingSeconds -= 1;
     if (this.remainingSeconds < 0) {
       this.expire();
-      this.remainingSeconds = this.option.time * 60;
+      this.remainingSeconds = option.time * 60;
     }
     this.changed();
   }
@@ -62,7 +66,8 @@ export class Countdown {
       this.timeText = formatRemaining(this.remainingSeconds);
       this.running = false;
     } else {
-      this.intervalHandle = setInterval(() => this.tick(), 1000);
+      const option = this.option;
+      this.intervalHandle = setInterval(() => this.tick(option), 1000);
       this.running = true;
     }
     this.changed();

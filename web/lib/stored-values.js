@@ -47,7 +47,8 @@ export function storedMessage(stored) {
 }
 
 /** @param {unknown} time */
-const isLength = (time) => Number.isInteger(time) && time >= SHORTEST_MINUTES && time <= LONGEST_MINUTES;
+const isLength = (time) =>
+  typeof time === 'number' && Number.isInteger(time) && time >= SHORTEST_MINUTES && time <= LONGEST_MINUTES;
 
 /**
  * The countdown lengths of a stored list, in its order. A record counts only with a whole `time`

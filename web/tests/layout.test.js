@@ -1,7 +1,7 @@
 import { cleanup, render } from '@testing-library/svelte';
 import { createRawSnippet, flushSync } from 'svelte';
 import { get } from 'svelte/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import * as viewState from '../lib/runtime-store.js';
 import Layout from '../routes/+layout.svelte';
 import { fakeColorSchemeQuery, installFakeHost, settle } from './fake-host.js';
