@@ -96,6 +96,7 @@ def tray(request, start_app):
 
 # -- the scenarios ------------------------------------------------------------------------------
 
+@pytest.mark.tray
 def test_first_start_shows_the_question_centred_with_the_tray_icon(start_app, watchers, desktop):
     tray = NotifierTray(start_app, watchers)
     app = tray.app
@@ -140,6 +141,7 @@ def test_one_key_hides_the_window_after_it_came_back(app):
     answer_with_a_key(app)
 
 
+@pytest.mark.slow
 def test_the_hidden_window_comes_back_by_itself_when_the_countdown_runs_out(start_app, config_home):
     stored = {"timer-opts": [{"isDefault": True, "time": 1}, {"isDefault": False, "time": 5}]}
     store_settings(config_home, stored)
@@ -251,6 +253,7 @@ def test_every_setting_on_the_settings_page(app):
     assert app.host_stderr() == ""
 
 
+@pytest.mark.tray
 def test_clicking_the_tray_icon_and_its_menu_bring_the_hidden_window_back(tray):
     app = tray.app
     app.wait_for_page()
@@ -265,6 +268,7 @@ def test_clicking_the_tray_icon_and_its_menu_bring_the_hidden_window_back(tray):
     assert app.alive() and tray.shows_icon()
 
 
+@pytest.mark.tray
 def test_quit_in_the_tray_menu_ends_the_program(tray):
     app = tray.app
     app.wait_for_page()
@@ -275,6 +279,7 @@ def test_quit_in_the_tray_menu_ends_the_program(tray):
     assert app.host_stderr() == ""
 
 
+@pytest.mark.tray
 def test_a_restart_after_quit_finds_everything_as_it_was_left(start_app, watchers):
     tray = NotifierTray(start_app, watchers)
     app = tray.app
