@@ -75,8 +75,6 @@ class Desktop:
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             self.display = ":" + pipe.readline().strip()
-        self.env = dict(os.environ, DISPLAY=self.display, NO_AT_BRIDGE="1")
-        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.window_manager = window_manager
         self.bus = SessionBus() if window_manager == "mutter" else None
         wm_env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=self.bus.address) if self.bus else self.env
@@ -87,6 +85,14 @@ class Desktop:
         if self.bus:
             wait_until(lambda: self.bus.connection.name_has_owner("org.gnome.Mutter.IdleMonitor"), timeout=30,
                        message="the window manager's services on the bus")
+
+    @property
+    def env(self):
+        """The environment of a process on this display, read when the process starts: it gets the
+        home folders of the test that starts it, and no session bus unless it is given one."""
+        env = dict(os.environ, DISPLAY=self.display, NO_AT_BRIDGE="1")
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        return env
 
     def x(self, *command, check=False):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, check=check)
@@ -305,14 +311,53 @@ class App:
             self.process.wait(timeout=10)
 
 
+def pytest_runtest_setup(item):
+    if item.get_closest_marker("root_only") and os.geteuid() != 0:
+        pytest.skip("needs root")
+
+
+HOME_FOLDERS = {"HOME": ".", "XDG_CONFIG_HOME": ".config", "XDG_DATA_HOME": ".local/share",
+                "XDG_CACHE_HOME": ".cache"}
+
+
+def home_environment(home):
+    """HOME and the XDG base folders in a fresh `home`, as environment variables."""
+    variables = {}
+    for name, relative in HOME_FOLDERS.items():
+        (home / relative).mkdir(parents=True, exist_ok=True)
+        variables[name] = str(home / relative)
+    return variables
+
+
 @pytest.fixture(scope="session")
-def desktops():
+def session_home(tmp_path_factory):
+    """The home of what lives for the whole session: the desktops and their window managers."""
+    return home_environment(tmp_path_factory.mktemp("session-home"))
+
+
+@pytest.fixture(autouse=True)
+def test_home(monkeypatch, tmp_path):
+    """Every test's own home below its own temporary folder, for every process it starts: the
+    program, window managers, fake portals and helpers all inherit os.environ. What the web
+    engine, the window managers and the graphics drivers keep (caches, logs, storage) lands there
+    and not in the real home of whoever runs the tests."""
+    home = tmp_path / "home"
+    for name, value in home_environment(home).items():
+        monkeypatch.setenv(name, value)
+    return home
+
+
+@pytest.fixture(scope="session")
+def desktops(session_home):
     """Desktops by window manager, each started at its first use and kept for the session."""
     started = {}
 
     def get(window_manager):
         if window_manager not in started:
-            started[window_manager] = Desktop(window_manager)
+            with pytest.MonkeyPatch.context() as monkeypatch:
+                for name, value in session_home.items():
+                    monkeypatch.setenv(name, value)
+                started[window_manager] = Desktop(window_manager)
         return started[window_manager]
 
     yield get

@@ -1,20 +1,17 @@
 """What a person does with Zelo Vay on a fresh installation, one test per thing they try: the real
-program, real keys and clicks, the real tray icon and the real settings file.
-
-The suite also takes the README's screenshots from the running program (docs/*.png)."""
+program, real keys and clicks, the real tray icon and the real settings file."""
 
 import time
 
 import pytest
 
-from conftest import QUIET_AFTER_WAKE, REPO, store_settings, wait_until
+from conftest import QUIET_AFTER_WAKE, store_settings, wait_until
 from settings_helpers import (BACKGROUND_POINT, by_text, choose_color_mode, click, keys, open_settings, query,
                               screen_pixel, settings, type_text)
 from tray_helpers import (Item, assert_menu_at_pointer, item_name, pick_from_menu, popup_menus, trayer,  # noqa: F401
                           watchers)
 from tray_helpers import click as click_at
 
-DOCS = REPO / "docs"
 QUESTION = "Zelo vay on task?"
 MESSAGE_FIELD = query(".settings-section:last-of-type .txtInput")
 PICKER_OPEN = "return document.getElementById('clr-picker').classList.contains('clr-open')"
@@ -96,6 +93,7 @@ def tray(request, start_app):
 
 # -- the scenarios ------------------------------------------------------------------------------
 
+@pytest.mark.tray
 def test_first_start_shows_the_question_centred_with_the_tray_icon(start_app, watchers, desktop):
     tray = NotifierTray(start_app, watchers)
     app = tray.app
@@ -109,9 +107,6 @@ def test_first_start_shows_the_question_centred_with_the_tray_icon(start_app, wa
     # With no colour mode chosen and no preference from the desktop, the page is light.
     assert screen_pixel(app, *BACKGROUND_POINT) == "#f9f9f9"
     assert tray.item.prop("Status") == "Active"
-
-    DOCS.mkdir(exist_ok=True)
-    app.screenshot(DOCS / "main-page.png")
     assert not app.settings_file().exists()  # nothing is written until the person changes a setting
     assert app.host_stderr() == ""
 
@@ -140,6 +135,7 @@ def test_one_key_hides_the_window_after_it_came_back(app):
     answer_with_a_key(app)
 
 
+@pytest.mark.slow
 def test_the_hidden_window_comes_back_by_itself_when_the_countdown_runs_out(start_app, config_home):
     stored = {"timer-opts": [{"isDefault": True, "time": 1}, {"isDefault": False, "time": 5}]}
     store_settings(config_home, stored)
@@ -238,12 +234,6 @@ def test_every_setting_on_the_settings_page(app):
                 "custom-font-color": "#f1c453", "message": "Still on the task?"}
     wait_until(lambda: settings(app) == expected, message="every setting in the settings file")
 
-    app.eval("document.activeElement.blur();"
-             "[...document.querySelectorAll('h2')].find((h) => h.textContent === 'Color Mode:')"
-             ".scrollIntoView({ block: 'start' }); return null")
-    time.sleep(0.3)
-    app.screenshot(DOCS / "settings-custom.png")
-
     click(app, query(".back-btn"))
     wait_until(lambda: app.text(".center h1") == "Still on the task?", message="the new question on the main page")
     assert screen_pixel(app, *BACKGROUND_POINT) == "#1d3557"
@@ -251,6 +241,7 @@ def test_every_setting_on_the_settings_page(app):
     assert app.host_stderr() == ""
 
 
+@pytest.mark.tray
 def test_clicking_the_tray_icon_and_its_menu_bring_the_hidden_window_back(tray):
     app = tray.app
     app.wait_for_page()
@@ -265,6 +256,7 @@ def test_clicking_the_tray_icon_and_its_menu_bring_the_hidden_window_back(tray):
     assert app.alive() and tray.shows_icon()
 
 
+@pytest.mark.tray
 def test_quit_in_the_tray_menu_ends_the_program(tray):
     app = tray.app
     app.wait_for_page()
@@ -275,6 +267,7 @@ def test_quit_in_the_tray_menu_ends_the_program(tray):
     assert app.host_stderr() == ""
 
 
+@pytest.mark.tray
 def test_a_restart_after_quit_finds_everything_as_it_was_left(start_app, watchers):
     tray = NotifierTray(start_app, watchers)
     app = tray.app

@@ -1,18 +1,16 @@
 """Start at login from the settings page: an autostart entry of the program's own in the test's
-config folder, or the desktop's Background portal where one answers. The first test also takes
-the README's screenshot of the settings page's Behavior section."""
+config folder, or the desktop's Background portal where one answers."""
 
 import json
 import os
 import queue
 import subprocess
 import threading
-import time
 from pathlib import Path
 
 import pytest
 
-from conftest import BUILD, REPO, wait_until
+from conftest import BUILD, wait_until
 from settings_helpers import click, open_settings, query, settings
 
 # The Behavior section has more than one switch: this one by its label.
@@ -59,10 +57,6 @@ def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_agai
     validated = subprocess.run(["desktop-file-validate", str(entry(app))], capture_output=True, text=True)
     assert (validated.returncode, validated.stdout + validated.stderr) == (0, "")
     assert settings(app) == {"start-at-login": True}
-    app.eval("document.activeElement.blur(); const scroller = document.querySelector('.scroller');"
-             "scroller.scrollTop = scroller.scrollHeight; return null")
-    time.sleep(0.3)
-    app.screenshot(REPO / "docs" / "settings-behavior.png")
 
     # Deleted by hand: the page shows what is in effect, not what it recorded.
     entry(app).unlink()

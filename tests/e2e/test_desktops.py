@@ -75,6 +75,7 @@ def wayland(desktop, tmp_path):
     session.close()
 
 
+@pytest.mark.tray
 def test_a_wayland_session_without_x11_runs_the_program_until_quit(wayland, session_bus, config_home):
     session_bus.start_notification_area()
     app = App(wayland, session_bus, config_home)

@@ -33,6 +33,7 @@ class Case:
     make: Callable  # (folder) -> a clean-up function or None
     outcome: str  # what an edit does: "kept aside" (replaced, old bytes kept), "refused" (nothing written)
     message: str = QUESTION  # the question the program starts with
+    marks: tuple = ()
 
 
 def write(content):
@@ -67,7 +68,7 @@ def mount_cleanup(folder):
 
 
 def a_full_disk(folder):
-    if not (AS_ROOT and mount("-t", "tmpfs", "-o", "size=64k,nr_inodes=64", "tmpfs", str(folder))):
+    if not mount("-t", "tmpfs", "-o", "size=64k,nr_inodes=64", "tmpfs", str(folder)):
         return None
     (folder / ".settings.dat").write_text('{"message":"Kept on a full disk"}')
     try:
@@ -98,8 +99,10 @@ CASES = [
     # Files and folders the program cannot use.
     Case("a directory in its place", a_directory, "refused"),
     Case("a read-only folder", read_only, "refused"),
-    Case("a full disk", a_full_disk, "refused", message="Kept on a full disk"),
-] + ([] if AS_ROOT else [Case("a file the user may not read", an_unreadable_file, "refused")])
+    Case("a full disk", a_full_disk, "refused", message="Kept on a full disk", marks=(pytest.mark.root_only,)),
+    Case("a file the user may not read", an_unreadable_file, "refused",
+         marks=(pytest.mark.skipif(AS_ROOT, reason="root reads every file"),)),
+]
 
 
 def snapshot(folder):
@@ -111,47 +114,43 @@ def snapshot(folder):
     return found
 
 
-def test_damaged_or_unusable_settings_start_with_defaults_and_are_replaced_only_by_an_edit(start_app, tmp_path):
-    not_tried = []
-    for number, case in enumerate(CASES):
-        home = tmp_path / f"case-{number}"
-        folder = home / "Zelo-Vay"
-        folder.mkdir(parents=True)
-        clean_up = case.make(folder)
-        if clean_up is None and case.make in (read_only, a_full_disk):
-            not_tried.append(case.name)
-            continue
-        original = (folder / ".settings.dat").read_bytes() if (folder / ".settings.dat").is_file() and \
-            os.access(folder / ".settings.dat", os.R_OK) else None
-        before = snapshot(folder)
-        try:
-            app = start_app(home=home)
-            wait_until(lambda: app.text(".center h1") == case.message, message=f"{case.name}: the question")
-            wait_until(lambda: app.text(".timer .time"), message=f"{case.name}: the countdown")
-            assert snapshot(folder) == before, case.name  # starting reads, never replaces
-            assert app.host_stderr() == "", case.name
+@pytest.mark.parametrize("case", [pytest.param(case, id=case.name, marks=case.marks) for case in CASES])
+def test_damaged_or_unusable_settings_start_with_defaults_and_are_replaced_only_by_an_edit(start_app, config_home,
+                                                                                            case):
+    folder = config_home / "Zelo-Vay"
+    folder.mkdir()
+    clean_up = case.make(folder)
+    if clean_up is None and case.make in (read_only, a_full_disk):
+        pytest.skip("cannot mount here")
+    original = (folder / ".settings.dat").read_bytes() if (folder / ".settings.dat").is_file() and \
+        os.access(folder / ".settings.dat", os.R_OK) else None
+    before = snapshot(folder)
+    try:
+        app = start_app()
+        wait_until(lambda: app.text(".center h1") == case.message, message="the question")
+        wait_until(lambda: app.text(".timer .time"), message="the countdown")
+        assert snapshot(folder) == before  # starting reads, never replaces
+        assert app.host_stderr() == ""
 
-            # An edit, as the settings page's setter makes it: set the key, then save.
-            assert app.call_host("plugin:store|set", EDIT) == {"ok": None}, case.name
-            saved = app.call_host("plugin:store|save", {"path": ".settings.dat"})
-            if case.outcome == "kept aside":
-                assert saved == {"ok": None}, (case.name, saved)
-                assert (folder / ".settings.dat").read_bytes() == b'{"color-mode":"dark"}', case.name
-                assert (folder / ".settings.dat.damaged").read_bytes() == original, case.name
-                assert app.host_stderr().count("\n") == 1 and ".settings.dat.damaged" in app.host_stderr(), \
-                    (case.name, app.host_stderr())
-                assert sorted(snapshot(folder)) == [".settings.dat", ".settings.dat.damaged"], case.name
-            else:
-                assert "error" in saved, (case.name, saved)  # the page is told; it shows nothing
-                assert snapshot(folder) == before, case.name
-                assert app.host_stderr() == "", case.name
-            assert app.alive(), case.name
-            app.stop()
-        finally:
-            if clean_up:
-                clean_up()
-    if not_tried:
-        pytest.skip("could not mount here, not tried: " + ", ".join(not_tried))
+        # An edit, as the settings page's setter makes it: set the key, then save.
+        assert app.call_host("plugin:store|set", EDIT) == {"ok": None}
+        saved = app.call_host("plugin:store|save", {"path": ".settings.dat"})
+        if case.outcome == "kept aside":
+            assert saved == {"ok": None}
+            assert (folder / ".settings.dat").read_bytes() == b'{"color-mode":"dark"}'
+            assert (folder / ".settings.dat.damaged").read_bytes() == original
+            assert app.host_stderr().count("\n") == 1 and ".settings.dat.damaged" in app.host_stderr(), \
+                app.host_stderr()
+            assert sorted(snapshot(folder)) == [".settings.dat", ".settings.dat.damaged"]
+        else:
+            assert "error" in saved, saved  # the page is told; it shows nothing
+            assert snapshot(folder) == before
+            assert app.host_stderr() == ""
+        assert app.alive()
+        app.stop()
+    finally:
+        if clean_up:
+            clean_up()
 
 
 # -- killed while saving --------------------------------------------------------------------------
@@ -181,6 +180,7 @@ def test_a_second_start_shows_the_running_copy_and_leaves_the_settings_file_alon
     assert first.alive() and first.host_stderr() == ""
 
 
+@pytest.mark.tray
 def test_two_copies_started_at_the_same_moment_leave_one_running(start_app, config_home, watchers):
     watcher = watchers(host=True)
     store_settings(config_home, {"message": "Started twice"})

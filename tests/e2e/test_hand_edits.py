@@ -187,7 +187,9 @@ def countdown_expires_after_a_minute(app):
     assert time.monotonic() - hidden_at > left - 5
 
 
-@pytest.mark.parametrize("case", CASES.values(), ids=CASES.keys())
+@pytest.mark.parametrize("case", [
+    pytest.param(case, id=name, marks=pytest.mark.slow if case.countdown == "expires" else ())
+    for name, case in CASES.items()])
 def test_a_hand_edited_value_counts_as_absent_until_the_page_repairs_it(start_app, config_home, case):
     store_settings(config_home, case.stored)
     app = start_app()

@@ -80,6 +80,7 @@ def test_package_depends_on_the_package_of_every_library_the_program_needs(packa
         assert packages & declared, f"{library} (from {packages}) is not among the dependencies {declared}"
 
 
+@pytest.mark.tray
 def test_program_installed_from_the_package_starts_by_name_and_shows_its_page(package, desktop, session_bus,
                                                                               config_home):
     _, root = package

@@ -4,9 +4,12 @@ controls of the main page, pressed and clicked for real."""
 import json
 import time
 
+import pytest
+
 from conftest import QUIET_AFTER_WAKE, store_settings, wait_until
 
 
+@pytest.mark.slow
 def test_a_one_minute_default_brings_the_hidden_window_back_every_61_seconds(start_app, config_home, desktop):
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}, {"time": 2, "isDefault": False}]})
     app = start_app()

@@ -10,6 +10,8 @@ import pytest
 from conftest import fire_unawaited_edits, wait_until
 from tray_helpers import NO_TRAY_LINE, Trayer, watchers  # noqa: F401
 
+pytestmark = pytest.mark.tray
+
 
 class Desk:
     """The trays of one test, started and stopped by the steps of a table row."""

@@ -8,6 +8,8 @@ import pytest
 from conftest import fire_unawaited_edits, wait_until
 from tray_helpers import Item, assert_menu_at_pointer, item_name, popup_menus, watchers  # noqa: F401
 
+pytestmark = pytest.mark.tray
+
 
 @pytest.fixture
 def sni(start_app, watchers):

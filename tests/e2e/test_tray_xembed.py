@@ -7,6 +7,8 @@ import pytest
 from conftest import wait_until
 from tray_helpers import assert_menu_at_pointer, click, pick_from_menu, popup_menus, trayer  # noqa: F401
 
+pytestmark = pytest.mark.tray
+
 
 @pytest.fixture
 def docked(start_app, trayer):

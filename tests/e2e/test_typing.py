@@ -42,6 +42,7 @@ def test_typing_goes_on_into_its_window_and_the_reminder_takes_the_focus_at_a_pa
     check_typing_across(seen, app, desktop)
 
 
+@pytest.mark.slow
 def test_the_same_across_a_real_countdown(start_app, config_home, desktop):
     app, first_tick = start_hidden_with_one_minute(start_app, config_home)
     target = TypingTarget(desktop)

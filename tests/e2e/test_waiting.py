@@ -18,6 +18,8 @@ from conftest import store_settings, wait_until
 from settings_helpers import click
 from tray_helpers import ITEM, Item, item_name, trayer  # noqa: F401
 
+pytestmark = pytest.mark.tray
+
 HERE = Path(__file__).resolve().parent
 BADGE_RED = (0xE0, 0x1B, 0x24)
 
@@ -128,6 +130,7 @@ def comes_forward(app, within):
     return time.monotonic() - start
 
 
+@pytest.mark.slow
 def test_a_real_expiry_waits_behind_a_full_screen_window_until_it_leaves_full_screen(start_app, config_home,
                                                                                     desktop, helpers):
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})

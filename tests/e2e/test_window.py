@@ -82,6 +82,7 @@ def test_the_close_command_hides_the_window_and_the_page_lives_on(app, how, page
     assert app.host_stderr() == ""
 
 
+@pytest.mark.slow
 def test_after_the_close_command_the_countdown_brings_the_reminder_back(start_app, config_home):
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
     app = start_app()
