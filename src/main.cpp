@@ -58,11 +58,6 @@ int main() {
     TaskRunner tasks(2);
     Bridge bridge(loop, tasks);
     gtk::Windows windows(config.windows.front(), config.window_icon, config.assets, bridge);
-    // The page's web process is the slowest part of the start, so the main window is made, and its
-    // page requested, before anything else; it comes on screen once this is known to be the only
-    // running copy (below).
-    windows.main().hold_reveal();
-    platform.join_session();
 
     bridge.register_service("app", std::make_shared<AppInfoService>(std::string(config.product_name),
                                                                     std::string(config.version.text)));
@@ -116,8 +111,10 @@ int main() {
         respond(Answer::success());
     });
 
-    // The window comes on screen, and the icon goes into the notification area, once this is known
-    // to be the only running copy; another copy is asked to show its window instead, and this one ends.
+    // Building: creating the main window runs its setup hook and starts loading the page. The
+    // window comes on screen, and the icon goes into the notification area, once this is known to
+    // be the only running copy; another copy is asked to show its window instead, and this one ends.
+    windows.main().hold_reveal();
     platform.when_sole_copy([&] {
         if (gtk::MainWindow* window = windows.existing_main()) window->release_reveal();
         tray->start();

@@ -40,9 +40,7 @@ void Platform::start() {
         std::cerr << "No X11 display: on Wayland the desktop places the window, may give it a taskbar entry and may "
                      "leave it behind other windows when it comes back."
                   << std::endl;
-}
 
-void Platform::join_session() {
     // A second start shows the running copy's window: two copies would overwrite each other's settings.
     instance_ = std::make_unique<SingleInstance>();
     instance_->claim([this](bool sole_copy) { claimed(sole_copy); });

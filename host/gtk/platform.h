@@ -17,11 +17,10 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Starts GTK, ending the process when no display can be opened.
+    // Starts GTK (ending the process when no display can be opened), then asks the session bus
+    // whether this is the copy that runs and the desktop for its light or dark preference. Neither
+    // answer is waited for: the window can be made and its page loaded meanwhile.
     void start();
-    // Asks the session bus whether this is the copy that runs and the desktop for its light or
-    // dark preference. Neither answer is waited for.
-    void join_session();
     // Runs `sole_copy` once this copy is known to be the one that runs (at once when that is known
     // already). When another copy runs, that one has been asked to show its window and the event
     // loop here ends instead.

@@ -11,11 +11,6 @@ Windows::Windows(const WindowOptions& main, const IconImage& icon, const AssetTa
 
 Windows::~Windows() { main_.reset(); }  // the window before the context it uses
 
-void Windows::on_main_window_created(std::function<void(MainWindow&)> hook) {
-    created_hook_ = std::move(hook);
-    if (MainWindow* window = existing_main()) created_hook_(*window);
-}
-
 NativeWindow* Windows::find(const std::string& label) {
     if (main_ && main_->gtk_window() && main_->label() == label) return main_.get();
     return nullptr;

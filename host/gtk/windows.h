@@ -27,8 +27,8 @@ public:
     MainWindow& main() { return static_cast<MainWindow&>(main_window()); }
     // The main window if it exists now; never makes one.
     MainWindow* existing_main() { return static_cast<MainWindow*>(find(std::string(main_options_.label))); }
-    // Runs for every main window made, the first included: at once for one that exists already.
-    void on_main_window_created(std::function<void(MainWindow&)> hook);
+    // Runs for every main window made, the first included.
+    void on_main_window_created(std::function<void(MainWindow&)> hook) { created_hook_ = std::move(hook); }
 
 private:
     const WindowOptions& main_options_;
