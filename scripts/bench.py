@@ -3,7 +3,9 @@ number of runs; the machine's load average at the start and the end, next to whi
 must be read. With --hidden-timers: only the hidden-window timer check, which takes six minutes;
 with --expiries: only the hidden cycles of a one-minute countdown, 30 of them (31 minutes); with
 --memory: only memory and idle CPU, of the program, of a bare web
-view and of the program with each web-engine switch, about eight minutes; needs root). Each
+view and of the program with each web-engine switch, about eight minutes; needs root); with
+--compare OTHER_PROBE: this build's start steps and footprint against another probe binary,
+alternated in the same run. Each
 measurement starts its own virtual display, D-Bus session and
 settings folder, so nothing of this machine's desktop or settings is touched."""
 
@@ -53,11 +55,11 @@ class Session:
         self.home = Path(tempfile.mkdtemp(prefix="zelo-bench-"))
         (self.home / "config").mkdir()
 
-    def start(self, settings=None):
+    def start(self, settings=None, binary="zelo-vay-probe"):
         if settings is not None:
             (self.home / "config" / "Zelo-Vay").mkdir()
             (self.home / "config" / "Zelo-Vay" / ".settings.dat").write_text(json.dumps(settings))
-        return App(self.desktop, self.bus, self.home / "config")
+        return App(self.desktop, self.bus, self.home / "config", binary=binary)
 
     def close(self, app=None):
         if app:
@@ -72,11 +74,11 @@ START_STEPS = ["gtk_ready", "window_made", "page_requested", "script_ready", "pa
 PARALLEL_STEPS = ["instance_claimed"]
 
 
-def timed_start(desktop, env=None):
+def timed_start(desktop, env=None, binary="zelo-vay-probe"):
     """One start: each step's time after exec in ms (exec being the moment just before the
     process was spawned)."""
     session = Session(SimpleNamespace(env={**desktop.env, **(env or {})}, x=desktop.x))
-    app = session.start()
+    app = session.start(binary=binary)
     try:
         wait_until(lambda: app.bus.connection.name_has_owner(f"org.zelovay.PageProbe.p{app.pid}"),
                    interval=0.005, message="the probe")
@@ -153,11 +155,11 @@ def idle_cpu(pid, seconds):
     return (tree_cpu_seconds(pid) - before) / seconds * 100
 
 
-def idle_program(desktop, env=None, settle=20, cpu_seconds=20):
+def idle_program(desktop, env=None, settle=20, cpu_seconds=20, binary="zelo-vay-probe"):
     """The program hidden and counting, with `env` added to its environment; also counts the
     ticks of a 1 s interval in the hidden page during the CPU measurement."""
     session = Session(SimpleNamespace(env={**desktop.env, **(env or {})}, x=desktop.x))
-    app = session.start()
+    app = session.start(binary=binary)
     try:
         app.wait_for_page()
         app.hide_from_page()
@@ -477,8 +479,52 @@ def hidden_cycles(desktop, cycles=5):
            f"MiB over {cycles - 1} cycles (after each: {', '.join(f'{a:.1f}' for a in anonymous)} MiB)")
 
 
+def compare_builds(desktop, other, runs=10, memory_runs=2):
+    """This build's probe against another probe binary (e.g. a copy of an earlier build), started
+    alternately in the same run so that both meet the same load: start steps and the solo
+    footprint, with this build's figure as a share of the other's."""
+    builds = {"this": "zelo-vay-probe", "other": str(Path(other).resolve())}
+    starts = {name: [] for name in builds}
+    for _ in range(runs):
+        for name, binary in builds.items():
+            steps = timed_start(desktop, binary=binary)
+            # A start so slow that the window was mapped before the page said it was laid out
+            # has no step to compare.
+            if all(step in steps for step in START_STEPS):
+                starts[name].append(steps)
+    previous = None
+    for step in START_STEPS + ["painted_total"]:
+        medians = {}
+        for name in builds:
+            if step == "painted_total":
+                since = [r["painted"] for r in starts[name]]
+            else:
+                since = [r[step] - (r[previous] if previous else 0) for r in starts[name]]
+            report_spread(f"compare_{name}_{step}", since, "ms", 0)
+            medians[name] = statistics.median(since)
+        report(f"compare_ratio_{step}", round(medians["this"] / max(medians["other"], 1), 2), "(this / other)")
+        previous = step
+    memory = {name: [] for name in builds}
+    for _ in range(memory_runs):
+        for name, binary in builds.items():
+            m = idle_program(desktop, binary=binary, settle=20, cpu_seconds=5)
+            memory[name].append(m["solo"] / MIB)
+            processes = ", ".join(f"{n} {size / MIB:.1f}" for _, n, size in m["processes"])
+            report(f"compare_{name}_memory_solo", round(m["solo"] / MIB, 1), f"MiB ({processes})")
+    report("compare_ratio_memory_solo", round(statistics.median(memory["this"]) / statistics.median(memory["other"]), 3),
+           "(this / other)")
+
+
 def main():
     desktop = Desktop()
+    if "--compare" in sys.argv[1:]:
+        try:
+            report_load()
+            compare_builds(desktop, sys.argv[sys.argv.index("--compare") + 1])
+            report_load()
+        finally:
+            desktop.close()
+        return
     only = {"--hidden-timers": [hidden_timers], "--expiries": [lambda desktop: hidden_cycles(desktop, 30)],
             "--memory": [idle_memory, engine_switches]}
     for flag, measurements in only.items():
