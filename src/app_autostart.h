@@ -2,7 +2,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/autostart_service.h"
+#include "host/autostart/autostart_service.h"
 
 namespace zelo {
 

@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "host/bridge.h"
+#include "host/bridge/bridge.h"
 #include "store/store_json.h"
 #include "tests/host/fakes.h"
 #include "tests/store/store_harness.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/start_steps.h"
+#include "host/base/start_steps.h"
 
 namespace zelo::gtk {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <gio/gio.h>
 
-#include "host/gtk/windows.h"
+#include "host/gtk/window/windows.h"
 
 namespace zelo::gtk {
 
