@@ -16,7 +16,7 @@
 #include "host/gtk/platform.h"
 #include "host/gtk/desktop/portal_do_not_disturb_watch.h"
 #include "host/gtk/tray/tray_icon.h"
-#include "host/gtk/window/windows.h"
+#include "host/gtk/window/main_window_keeper.h"
 #include "host/window/reminder_gate.h"
 #include "host/window/reminder_show.h"
 #include "host/window/show_window.h"
@@ -57,7 +57,7 @@ int main() {
     GLibEventLoop loop;
     TaskRunner tasks(2);
     Bridge bridge(loop, tasks);
-    gtk::Windows windows(config.windows.front(), config.window_icon, config.assets, bridge);
+    gtk::MainWindowKeeper windows(config.windows.front(), config.window_icon, config.assets, bridge);
 
     bridge.register_service("app", std::make_shared<AppInfoService>(std::string(config.product_name),
                                                                     std::string(config.version.text)));

@@ -1,4 +1,4 @@
-#include "host/gtk/window/windows.h"
+#include "host/gtk/window/main_window_keeper.h"
 
 #include "host/gtk/window/app_origin.h"
 #include "host/gtk/window/start_paint_marks.h"
@@ -6,17 +6,17 @@
 
 namespace zelo::gtk {
 
-Windows::Windows(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge)
+MainWindowKeeper::MainWindowKeeper(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge)
     : main_options_(main), icon_(icon), bridge_(bridge), context_(adopt(create_app_web_context(assets))) {}
 
-Windows::~Windows() { main_.reset(); }  // the window before the context it uses
+MainWindowKeeper::~MainWindowKeeper() { main_.reset(); }  // the window before the context it uses
 
-NativeWindow* Windows::find(const std::string& label) {
+NativeWindow* MainWindowKeeper::find(const std::string& label) {
     if (main_ && main_->gtk_window() && main_->label() == label) return main_.get();
     return nullptr;
 }
 
-NativeWindow& Windows::main_window() {
+NativeWindow& MainWindowKeeper::main_window() {
     if (!main_ || !main_->gtk_window()) {
         main_.reset();
         main_ = std::make_unique<MainWindow>(main_options_, icon_, context_.get(), bridge_, nullptr);

@@ -14,13 +14,13 @@
 
 namespace zelo::gtk {
 
-// The host's windows: the one main window, made again with a new page should it ever be destroyed
+// Keeps the one main window: made again with a new page should it ever be destroyed
 // (the close command without a tray icon ends the program), so that the reminder keeps working.
-class Windows final : public WindowDirectory {
+class MainWindowKeeper final : public WindowDirectory {
 public:
     // `main`, `icon` and the assets' data must outlive this object.
-    Windows(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge);
-    ~Windows() override;
+    MainWindowKeeper(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge);
+    ~MainWindowKeeper() override;
 
     NativeWindow* find(const std::string& label) override;
     NativeWindow& main_window() override;
