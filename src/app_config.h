@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/bridge/assets.h"
-#include "host/freedesktop/icon_pixels.h"
+#include "host/base/icon_image.h"
 #include "host/window/window_options.h"
 
 namespace zelo {

@@ -3,36 +3,17 @@
 #include <exception>
 
 #include "host/base/args.h"
-#include "host/freedesktop/autostart_entry.h"
-#include "store/file_io.h"
-#include "store/store_error.h"
 
 namespace zelo {
 namespace {
 
 constexpr const char* kRefused = "the desktop did not allow it";
 
-void write_entry(const std::filesystem::path& file, const std::string& text) {
-    try {
-        remove_stale_temporary_files(file);
-        replace_file_atomically(file, text);
-    } catch (const StoreError& failure) {
-        throw std::runtime_error("cannot write " + file.string() + ": " + failure.what());
-    }
-}
-
-void delete_entry(const std::filesystem::path& file) {
-    std::error_code code;
-    std::filesystem::remove(file, code);
-    if (code) throw std::runtime_error("cannot delete " + file.string() + ": " + StoreError::from_error_code(code).what());
-}
-
 }  // namespace
 
 void AutostartService::handle(const std::string& operation, const Json& args, const CallContext&, Respond respond) {
     if (operation == "get") {
-        std::error_code ignored;
-        if (std::filesystem::exists(entry_file_, ignored)) return respond(Answer::success(true));
+        if (entry_->exists()) return respond(Answer::success(true));
         portal_.find([respond](bool present) { respond(present ? Answer::success() : Answer::success(false)); });
         return;
     }
@@ -43,7 +24,7 @@ void AutostartService::handle(const std::string& operation, const Json& args, co
 void AutostartService::set(bool enable, Respond respond) {
     std::filesystem::path program;
     try {
-        program = running_program();
+        program = entry_->running_program();
     } catch (const std::exception& failure) {
         return respond(Answer::failure(failure.what()));
     }
@@ -60,10 +41,10 @@ void AutostartService::set(bool enable, Respond respond) {
 }
 
 void AutostartService::change_entry(bool enable, const std::filesystem::path& program, Respond respond) {
-    auto work = [file = entry_file_, name = program_name_, enable, program, respond] {
+    auto work = [entry = entry_, enable, program, respond] {
         try {
-            if (enable) write_entry(file, autostart_entry_text(name, program));
-            else delete_entry(file);
+            if (enable) entry->write(program);
+            else entry->remove();
             respond(Answer::success(enable));
         } catch (const std::exception& failure) {
             respond(Answer::failure(failure.what()));

@@ -1,7 +1,6 @@
 #include "host/bridge/assets.h"
 
 #include <brotli/decode.h>
-#include <glib.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +23,49 @@ int hex_value(char c) {
     return -1;
 }
 
+// The length of the well-formed UTF-8 sequence that starts `bytes` (no overlong forms, no
+// surrogates, nothing above U+10FFFF, no NUL); 0 when there is none.
+size_t utf8_sequence_length(std::string_view bytes) {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    if (lead != 0 && lead < 0x80) return 1;
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((at(i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// `bytes` with each byte that does not begin a well-formed sequence replaced by U+FFFD.
+std::string valid_utf8(std::string_view bytes) {
+    std::string valid;
+    while (!bytes.empty()) {
+        size_t length = utf8_sequence_length(bytes);
+        if (length == 0) {
+            valid += "\xEF\xBF\xBD";
+            length = 1;
+        } else {
+            valid.append(bytes.substr(0, length));
+        }
+        bytes.remove_prefix(length);
+    }
+    return valid;
+}
+
 // Percent-decodes `text`; byte sequences that are not UTF-8 become U+FFFD.
 std::string percent_decode(std::string_view text) {
     std::string bytes;
@@ -36,10 +78,7 @@ std::string percent_decode(std::string_view text) {
             bytes.push_back(text[i]);
         }
     }
-    gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-    std::string result(valid);
-    g_free(valid);
-    return result;
+    return valid_utf8(bytes);
 }
 
 // "/" followed by the path's non-empty segments; "\" separates segments as "/" does.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/gtk/tray/dbus_menu.h"
-#include "host/freedesktop/icon_pixels.h"
+#include "host/tray/tray_picture.h"
 
 namespace zelo::gtk {
 

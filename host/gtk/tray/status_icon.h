@@ -6,7 +6,7 @@
 #include "host/tray/tray.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/tray/tray_popup_menu.h"
-#include "host/freedesktop/icon_pixels.h"
+#include "host/base/icon_image.h"
 
 namespace zelo::gtk {
 

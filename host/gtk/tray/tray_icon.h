@@ -12,7 +12,7 @@
 #include "host/tray/tray_backend.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/tray/tray_popup_menu.h"
-#include "host/freedesktop/icon_pixels.h"
+#include "host/tray/tray_picture.h"
 #include "host/tray/native_tray.h"
 
 namespace zelo::gtk {

@@ -92,8 +92,8 @@ void request_activation_from_window_manager(GtkWindow* window) {
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context,
-                       Bridge& bridge, std::function<void()> on_destroyed)
-    : label_(options.label), bridge_(bridge), on_destroyed_(std::move(on_destroyed)) {
+                       Bridge& bridge)
+    : label_(options.label), bridge_(bridge) {
     window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
     gtk_window_set_title(window_.get(), std::string(options.title).c_str());
     gtk_window_set_default_size(window_.get(), options.width, options.height);
@@ -350,7 +350,6 @@ void MainWindow::on_destroy(GtkWidget*, gpointer data) {
     if (self->reveal_timeout_ != 0) g_source_remove(self->reveal_timeout_);
     self->reveal_timeout_ = 0;
     self->forget_window();  // destroying a window in its "destroy" handler does nothing more
-    if (self->on_destroyed_) self->on_destroyed_();
 }
 
 gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

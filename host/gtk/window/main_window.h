@@ -11,7 +11,7 @@
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/window/page_color_scheme.h"
 #include "host/window/native_window.h"
-#include "host/freedesktop/icon_pixels.h"
+#include "host/base/icon_image.h"
 #include "host/window/window_options.h"
 
 namespace zelo::gtk {
@@ -19,9 +19,7 @@ namespace zelo::gtk {
 // A frameless top-level window holding the web view that shows the application origin.
 class MainWindow final : public NativeWindow, public Page {
 public:
-    // `on_destroyed` runs once the window is gone (closed while there is no tray icon).
-    MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge,
-               std::function<void()> on_destroyed);
+    MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge);
     ~MainWindow() override;
 
     GtkWindow* gtk_window() const { return window_.get(); }
@@ -108,7 +106,6 @@ private:
     std::string label_;
     std::string page_uri_;
     Bridge& bridge_;
-    std::function<void()> on_destroyed_;
     GObjectPtr<GtkWindow> window_;
     WebKitWebView* view_ = nullptr;  // the window's child
     GObjectPtr<WebKitUserContentManager> content_;

@@ -19,7 +19,7 @@ NativeWindow* MainWindowKeeper::find(const std::string& label) {
 NativeWindow& MainWindowKeeper::main_window() {
     if (!main_ || !main_->gtk_window()) {
         main_.reset();
-        main_ = std::make_unique<MainWindow>(main_options_, icon_, context_.get(), bridge_, nullptr);
+        main_ = std::make_unique<MainWindow>(main_options_, icon_, context_.get(), bridge_);
         if (!std::exchange(made_one_, true)) {  // the start's window
             mark_start_step("window_made");
             mark_first_map_and_paint(main_->gtk_window());

@@ -9,7 +9,7 @@
 #include "host/gtk/window/main_window.h"
 #include "host/window/native_window.h"
 #include "host/bridge/assets.h"
-#include "host/freedesktop/icon_pixels.h"
+#include "host/base/icon_image.h"
 #include "host/window/window_options.h"
 
 namespace zelo::gtk {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "fakes.h"
+#include "tests/host/fakes.h"
 #include "host/bridge/builtin_services.h"
 #include "host/window/window_ops.h"
 

@@ -6,11 +6,10 @@
 #include <set>
 #include <stdexcept>
 
-#include "fakes.h"
+#include "tests/host/fakes.h"
 #include "host/base/args.h"
 #include "host/bridge/builtin_services.h"
 #include "host/window/window_ops.h"
-#include "store/store_json.h"
 
 namespace zelo {
 namespace {
@@ -223,11 +222,6 @@ TEST_F(BridgeFixture, AnswersForADetachedPageAreDropped) {
     bridge.receive("main", R"({"cmd":"plugin:app|name","callback":1,"error":2})");
     loop.drain();
     EXPECT_TRUE(page.scripts.empty());
-}
-
-TEST(MessageNesting, LeavesRoomForTheDeepestValueTheStoreKeeps) {
-    // A call's arguments sit one level inside the message, as a value sits in the store's file.
-    static_assert(Bridge::kMaxMessageNesting >= kMaxFileNesting);
 }
 
 TEST(AnswerScript, EmbedsTheValueAsJson) {

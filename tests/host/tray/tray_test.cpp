@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/freedesktop/tray_menu_numbers.h"
 
 namespace zelo {
 namespace {
@@ -56,29 +55,6 @@ TEST(TrayMenu, ShowWindowSeparatorQuitAllEnabledNoneSelected) {
     for (const TrayMenuItem& item : menu) {
         EXPECT_TRUE(item.enabled);
         EXPECT_FALSE(item.selected);
-    }
-}
-
-TEST(TrayMenuNumbers, NumbersLeadBackToTheStringIds) {
-    struct Case {
-        int32_t number;
-        bool has_item;
-        std::optional<std::string> pick_id;
-    };
-    const Case cases[] = {
-        {kTrayMenuRoot, false, std::nullopt},
-        {1, true, "show_window"},
-        {2, true, std::nullopt},  // the separator
-        {3, true, "quit"},
-        {4, false, std::nullopt},
-        {-1, false, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(tray_menu_item(c.number) != nullptr, c.has_item) << c.number;
-        EXPECT_EQ(tray_menu_pick_id(c.number), c.pick_id) << c.number;
-    }
-    for (std::size_t i = 0; i < tray_menu().size(); ++i) {
-        EXPECT_EQ(tray_menu_item(tray_menu_number(i)), &tray_menu()[i]);
     }
 }
 

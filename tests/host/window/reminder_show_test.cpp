@@ -5,7 +5,7 @@
 #include <deque>
 #include <thread>
 
-#include "fakes.h"
+#include "tests/host/fakes.h"
 
 namespace zelo {
 namespace {

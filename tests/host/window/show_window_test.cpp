@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "fakes.h"
+#include "tests/host/fakes.h"
 
 namespace zelo {
 namespace {

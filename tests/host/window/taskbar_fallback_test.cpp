@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "fakes.h"
+#include "tests/host/fakes.h"
 
 namespace zelo {
 namespace {

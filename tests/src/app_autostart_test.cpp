@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "host/freedesktop/autostart_entry.h"
-#include "host/autostart/autostart_service.h"
+#include "src/app_autostart.h"
 
 namespace zelo {
 namespace {
@@ -104,7 +104,7 @@ protected:
     const fs::path config_ = make_folder();
     FakePortal portal_;
     TaskRunner tasks_{1};
-    AutostartService service_{config_ / "autostart" / "zelo-vay.desktop", "Zelo Vay", portal_, tasks_};
+    AutostartService service_{std::make_shared<AutostartFile>(entry_file(), "Zelo Vay"), portal_, tasks_};
 };
 
 TEST_F(AutostartServiceTest, WithoutAPortalWritesAndDeletesItsOwnEntry) {
