@@ -28,7 +28,7 @@ class TrayActions {
 public:
     virtual ~TrayActions() = default;
     virtual void show_main_window() = 0;
-    // Ends the process with status 0; never returns.
+    // Ends the program: the loop stops once the store has carried out the calls it has received.
     virtual void quit() = 0;
 };
 

@@ -1,29 +1,22 @@
 #pragma once
-#include <optional>
 #include <string_view>
 
 namespace zelo {
 
-// How a window is made: its page, its title and its first size, place and state.
+// How a window is made: its page, its title, its first size and state. Every window is centred
+// on its monitor, and nothing dropped on it is opened.
 struct WindowOptions {
     std::string_view label;
     std::string_view page;
     std::string_view title;
     int width;
     int height;
-    std::optional<int> x, y;
-    bool resizable, maximizable, minimizable, closable;
-    bool fullscreen;
-    bool focused;
-    bool transparent;
-    bool maximized;
-    bool visible;
+    bool resizable, closable;
+    bool focused;  // takes the keyboard focus when it comes on screen
+    bool visible;  // comes on screen once made
     bool decorations;
     bool always_on_top;
-    bool content_protected;
     bool skip_taskbar;
-    bool center;
-    bool file_drop;
 };
 
 }  // namespace zelo
