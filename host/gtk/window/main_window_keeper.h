@@ -23,6 +23,7 @@ public:
     ~MainWindowKeeper() override;
 
     NativeWindow* find(const std::string& label) override;
+    // The main window, made now (with a new page) when there is none.
     NativeWindow& main_window() override;
     MainWindow& main() { return static_cast<MainWindow&>(main_window()); }
     // The main window if it exists now; never makes one.
