@@ -46,6 +46,11 @@ bool dark_theme_preferred() {
     gboolean dark = FALSE;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
     return dark;
+// WebKitGTK hands a page's messages to the content manager's handler of the channel's name.
+constexpr PageEngine kWebKitPageEngine{
+    .post_message = "(channel, text) => window.webkit.messageHandlers[channel].postMessage(text)",
+    .origin = kAppOrigin,
+};
 }
 
 MonitorInfo monitor_info(GdkMonitor* monitor) {
@@ -114,7 +119,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 
     content_ = adopt(webkit_user_content_manager_new());
     WebKitUserContentManager* content = content_.get();
-    const std::string bridge_script = page_bridge_script(label_);
+    const std::string bridge_script = page_bridge_script(label_, kWebKitPageEngine);
     WebKitUserScript* script =
         webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
