@@ -2,7 +2,7 @@
 #include <string>
 
 #include "host/host_service.h"
-#include "host/native_window.h"
+#include "host/page_window.h"
 
 namespace zelo {
 

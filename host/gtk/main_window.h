@@ -10,14 +10,15 @@
 #include "host/gtk/foreign_destroy_watch.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/page_color_scheme.h"
-#include "host/native_window.h"
+#include "host/gtk/signal_connection.h"
+#include "host/page_window.h"
 #include "host/icon_pixels.h"
 #include "host/window_options.h"
 
 namespace zelo::gtk {
 
 // A frameless top-level window holding the web view that shows the application origin.
-class MainWindow final : public NativeWindow, public Page {
+class MainWindow final : public PageWindow, public Page {
 public:
     // `on_destroyed` runs once the window is gone (closed while there is no tray icon).
     MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge,
@@ -37,7 +38,7 @@ public:
     // Page
     void run_script(const std::string& script) override;
 
-    // NativeWindow
+    // PageWindow
     double scale_factor() override;
     Point inner_position() override;
     Point outer_position() override;

@@ -11,7 +11,7 @@ Windows::Windows(const WindowOptions& main, const IconImage& icon, const AssetTa
 
 Windows::~Windows() { main_.reset(); }  // the window before the context it uses
 
-NativeWindow* Windows::find(const std::string& label) {
+PageWindow* Windows::find(const std::string& label) {
     if (main_ && main_->gtk_window() && main_->label() == label) return main_.get();
     return nullptr;
 }

@@ -7,7 +7,6 @@
 #include "host/bridge.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/main_window.h"
-#include "host/native_window.h"
 #include "host/assets.h"
 #include "host/icon_pixels.h"
 #include "host/window_options.h"
@@ -22,7 +21,7 @@ public:
     Windows(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge);
     ~Windows() override;
 
-    NativeWindow* find(const std::string& label) override;
+    PageWindow* find(const std::string& label) override;
     NativeWindow& main_window() override;
     MainWindow& main() { return static_cast<MainWindow&>(main_window()); }
     // The main window if it exists now; never makes one.

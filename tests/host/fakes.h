@@ -11,7 +11,7 @@
 #include "host/bridge.h"
 #include "host/event_loop.h"
 #include "host/json.h"
-#include "host/native_window.h"
+#include "host/page_window.h"
 
 namespace zelo::testing {
 
@@ -90,7 +90,7 @@ private:
 };
 
 // A window with settable state that records the changes asked of it.
-class RecordingWindow final : public NativeWindow {
+class RecordingWindow final : public PageWindow {
 public:
     std::vector<std::string> calls;
     bool visible = true, minimized = false, focused = true, maximized = false, resizable = true;
@@ -143,7 +143,7 @@ public:
 class OneWindow final : public WindowDirectory {
 public:
     RecordingWindow window;
-    NativeWindow* find(const std::string& label) override { return label == "main" ? &window : nullptr; }
+    PageWindow* find(const std::string& label) override { return label == "main" ? &window : nullptr; }
     NativeWindow& main_window() override { return window; }
 };
 
