@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/args.h"
+#include "host/loop_thread.h"
 
 namespace zelo {
 namespace {
@@ -147,6 +148,7 @@ std::string WindowService::refusal(const std::string& operation) {
 }
 
 void WindowService::handle(const std::string& operation, const Json& args, const CallContext&, Respond respond) {
+    assert_loop_thread();
     const auto& table = operations();
     auto op = table.find(operation);
     if (op == table.end()) return respond(Answer::failure(refusal(operation)));
