@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "host/base/loop_thread.h"
+
 namespace zelo {
 namespace {
 
@@ -14,6 +16,7 @@ std::vector<StartStep>& steps() {
 }  // namespace
 
 void mark_start_step(std::string_view name) {
+    assert_loop_thread();
     auto& recorded = steps();
     if (std::any_of(recorded.begin(), recorded.end(), [&](const StartStep& s) { return s.name == name; })) return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();

@@ -7,6 +7,7 @@
 #include "host/base/args.h"
 #include "host/base/guard.h"
 #include "host/base/json_nesting.h"
+#include "host/base/loop_thread.h"
 #include "host/base/start_steps.h"
 
 namespace zelo {
@@ -70,6 +71,7 @@ void Bridge::detach_page(const std::string& label) {
 }
 
 void Bridge::run_in_page(const std::string& label, const std::string& script) {
+    assert_loop_thread();
     std::lock_guard lock(pages_mutex_);
     auto it = pages_.find(label);
     if (it != pages_.end()) it->second->run_script(script);
@@ -92,6 +94,7 @@ std::optional<std::string> Bridge::emit(const std::string& event, const OrderedJ
 }
 
 void Bridge::receive(const std::string& label, std::string_view text) {
+    assert_loop_thread();
     mark_start_step("script_ready");  // the page's first call
     const bool too_deep = first_bracket_deeper_than(text, kMaxMessageNesting).has_value();
     Json message = too_deep ? top_level_scalars(text) : Json::parse(text, nullptr, false);

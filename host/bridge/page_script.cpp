@@ -5,11 +5,12 @@
 namespace zelo {
 namespace {
 
-// LABEL, CHANNEL, SHOWN_CHANNEL and DRAG_ATTRIBUTE are replaced with JSON strings.
+// LABEL, CHANNEL, SHOWN_CHANNEL, DRAG_ATTRIBUTE and ORIGIN are replaced with JSON strings,
+// POST_MESSAGE with the engine's function.
 constexpr std::string_view kTemplate = R"JS((() => {
-  if (window.__ZELO__) return;
+  if (window.__ZELO__ || !`${document.URL}/`.startsWith(`${ORIGIN}/`)) return;
   const label = LABEL;
-  const channel = window.webkit.messageHandlers[CHANNEL];
+  const postMessage = POST_MESSAGE;
 
   // Registers a one-shot function under a fresh random 32-bit id on the global object.
   function register(fn) {
@@ -30,7 +31,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
       };
       const callback = register(settle(resolve));
       const error = register(settle(reject));
-      channel.postMessage(JSON.stringify({ ...args, cmd, callback, error }));
+      postMessage(CHANNEL, JSON.stringify({ ...args, cmd, callback, error }));
     });
   }
 
@@ -69,7 +70,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
   const shown = new MutationObserver(() => {
     if (!laidOut()) return;
     shown.disconnect();
-    window.webkit.messageHandlers[SHOWN_CHANNEL].postMessage('');
+    postMessage(SHOWN_CHANNEL, '');
   });
   shown.observe(document, { childList: true, subtree: true, characterData: true });
 
@@ -100,8 +101,10 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 
 }  // namespace
 
-std::string page_bridge_script(std::string_view window_label) {
+std::string page_bridge_script(std::string_view window_label, const PageEngine& engine) {
     std::string script(kTemplate);
+    replace_all(script, "POST_MESSAGE", std::string(engine.post_message));
+    replace_all(script, "ORIGIN", to_compact_text(std::string(engine.origin)));
     replace_all(script, "DRAG_ATTRIBUTE", to_compact_text(std::string(kDragRegionAttribute)));
     replace_all(script, "SHOWN_CHANNEL", to_compact_text(std::string(kPageShownChannel)));
     replace_all(script, "CHANNEL", to_compact_text(std::string(kMessageChannel)));

@@ -12,10 +12,20 @@ inline constexpr std::string_view kMessageChannel = "zelo";
 // mapped then, so that nobody sees it empty.
 inline constexpr std::string_view kPageShownChannel = "zeloPageShown";
 
+// What the page half of the bridge needs from the web engine that runs it.
+struct PageEngine {
+    // Script text of a function `(channel, text) => void` that posts `text` to the host on the
+    // named message channel.
+    std::string_view post_message;
+    // The origin the program's pages are served from, without a trailing "/". The bridge is
+    // installed only in a page of this origin.
+    std::string_view origin;
+};
+
 // The page half of the bridge, installed before the page's own scripts: the call function with
 // its one-shot reply functions, the event dispatcher, the window label, the drag handling, and
 // since when the window shows the page (`windowOnScreen(bool)`, which the host calls, and
 // `onScreenSince()`).
-std::string page_bridge_script(std::string_view window_label);
+std::string page_bridge_script(std::string_view window_label, const PageEngine& engine);
 
 }  // namespace zelo

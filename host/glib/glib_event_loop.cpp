@@ -1,12 +1,15 @@
 #include "host/glib/glib_event_loop.h"
 
 #include "host/base/guard.h"
+#include "host/base/loop_thread.h"
 
 namespace zelo {
 
 GLibEventLoop::GLibEventLoop(GMainContext* context)
     : context_(g_main_context_ref(context ? context : g_main_context_default())),
-      loop_thread_(std::this_thread::get_id()) {}
+      loop_thread_(std::this_thread::get_id()) {
+    remember_loop_thread();
+}
 
 GLibEventLoop::~GLibEventLoop() { g_main_context_unref(context_); }
 

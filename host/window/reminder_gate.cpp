@@ -1,8 +1,11 @@
 #include "host/window/reminder_gate.h"
 
+#include "host/base/loop_thread.h"
+
 namespace zelo {
 
 void ReminderGate::set_sign(BusySign sign, bool present) {
+    assert_loop_thread();
     const unsigned bit = 1u << static_cast<unsigned>(sign);
     signs_ = present ? (signs_ | bit) : (signs_ & ~bit);
     if (waiting_ && !busy()) {
@@ -12,12 +15,14 @@ void ReminderGate::set_sign(BusySign sign, bool present) {
 }
 
 void ReminderGate::reminder_due(bool may_wait) {
+    assert_loop_thread();
     if (may_wait && busy()) return set_waiting(true);
     set_waiting(false);
     effects_.show_reminder();
 }
 
 void ReminderGate::show_requested() {
+    assert_loop_thread();
     set_waiting(false);
     effects_.show_window();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/base/fatal.h"
+#include "host/base/loop_thread.h"
 #include "host/window/show_window.h"
 
 namespace zelo {
@@ -19,11 +20,13 @@ void ReminderShow::show() {
 }
 
 void ReminderShow::ask_idle_time(unsigned round, bool waiting) {
+    assert_loop_thread();
     if (round != round_) return;
     idle_.query([this, round, waiting](std::optional<milliseconds> idle) { on_idle_time(round, waiting, idle); });
 }
 
 void ReminderShow::on_idle_time(unsigned round, bool waiting, std::optional<milliseconds> idle) {
+    assert_loop_thread();
     if (round != round_) return;
     const bool typing = idle && *idle < kTypingPause;
     NativeWindow& window = windows_.main_window();

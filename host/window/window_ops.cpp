@@ -6,11 +6,12 @@
 #include <map>
 
 #include "host/base/args.h"
+#include "host/base/loop_thread.h"
 
 namespace zelo {
 namespace {
 
-using Operation = std::function<Json(NativeWindow&, const Args&)>;
+using Operation = std::function<Json(PageWindow&, const Args&)>;
 
 Json position(Point p) { return {{"x", p.x}, {"y", p.y}}; }
 Json size(Size s) { return {{"width", s.width}, {"height", s.height}}; }
@@ -42,7 +43,7 @@ int whole(const Json& value, const char* field, const char* command, int low, in
 
 // A window larger than its monitor shows nothing more, and a huge one takes the page's web
 // process down with it.
-Size fitted_to_monitor(NativeWindow& window, Size size) {
+Size fitted_to_monitor(PageWindow& window, Size size) {
     if (const auto monitor = window.current_monitor()) {
         size.width = std::min(size.width, std::max(kMinSize, monitor->rect.width));
         size.height = std::min(size.height, std::max(kMinSize, monitor->rect.height));
@@ -52,70 +53,70 @@ Size fitted_to_monitor(NativeWindow& window, Size size) {
 
 const std::map<std::string, Operation>& operations() {
     static const std::map<std::string, Operation> table = {
-        {"scaleFactor", [](NativeWindow& w, const Args&) -> Json { return w.scale_factor(); }},
-        {"innerPosition", [](NativeWindow& w, const Args&) -> Json { return position(w.inner_position()); }},
-        {"outerPosition", [](NativeWindow& w, const Args&) -> Json { return position(w.outer_position()); }},
-        {"innerSize", [](NativeWindow& w, const Args&) -> Json { return size(w.inner_size()); }},
-        {"outerSize", [](NativeWindow& w, const Args&) -> Json { return size(w.outer_size()); }},
-        {"isFullscreen", [](NativeWindow& w, const Args&) -> Json { return w.is_fullscreen(); }},
-        {"isMinimized", [](NativeWindow& w, const Args&) -> Json { return w.is_minimized(); }},
-        {"isMaximized", [](NativeWindow& w, const Args&) -> Json { return w.is_maximized(); }},
-        {"isFocused", [](NativeWindow& w, const Args&) -> Json { return w.is_focused(); }},
-        {"isDecorated", [](NativeWindow& w, const Args&) -> Json { return w.is_decorated(); }},
-        {"isResizable", [](NativeWindow& w, const Args&) -> Json { return w.is_resizable(); }},
-        {"isMaximizable", [](NativeWindow& w, const Args&) -> Json { return w.is_maximizable(); }},
-        {"isMinimizable", [](NativeWindow& w, const Args&) -> Json { return w.is_minimizable(); }},
-        {"isClosable", [](NativeWindow& w, const Args&) -> Json { return w.is_closable(); }},
-        {"isVisible", [](NativeWindow& w, const Args&) -> Json { return w.is_visible(); }},
-        {"title", [](NativeWindow& w, const Args&) -> Json { return w.title(); }},
-        {"currentMonitor", [](NativeWindow& w, const Args&) -> Json { return monitor(w.current_monitor()); }},
-        {"primaryMonitor", [](NativeWindow& w, const Args&) -> Json { return monitor(w.primary_monitor()); }},
+        {"scaleFactor", [](PageWindow& w, const Args&) -> Json { return w.scale_factor(); }},
+        {"innerPosition", [](PageWindow& w, const Args&) -> Json { return position(w.inner_position()); }},
+        {"outerPosition", [](PageWindow& w, const Args&) -> Json { return position(w.outer_position()); }},
+        {"innerSize", [](PageWindow& w, const Args&) -> Json { return size(w.inner_size()); }},
+        {"outerSize", [](PageWindow& w, const Args&) -> Json { return size(w.outer_size()); }},
+        {"isFullscreen", [](PageWindow& w, const Args&) -> Json { return w.is_fullscreen(); }},
+        {"isMinimized", [](PageWindow& w, const Args&) -> Json { return w.is_minimized(); }},
+        {"isMaximized", [](PageWindow& w, const Args&) -> Json { return w.is_maximized(); }},
+        {"isFocused", [](PageWindow& w, const Args&) -> Json { return w.is_focused(); }},
+        {"isDecorated", [](PageWindow& w, const Args&) -> Json { return w.is_decorated(); }},
+        {"isResizable", [](PageWindow& w, const Args&) -> Json { return w.is_resizable(); }},
+        {"isMaximizable", [](PageWindow& w, const Args&) -> Json { return w.is_maximizable(); }},
+        {"isMinimizable", [](PageWindow& w, const Args&) -> Json { return w.is_minimizable(); }},
+        {"isClosable", [](PageWindow& w, const Args&) -> Json { return w.is_closable(); }},
+        {"isVisible", [](PageWindow& w, const Args&) -> Json { return w.is_visible(); }},
+        {"title", [](PageWindow& w, const Args&) -> Json { return w.title(); }},
+        {"currentMonitor", [](PageWindow& w, const Args&) -> Json { return monitor(w.current_monitor()); }},
+        {"primaryMonitor", [](PageWindow& w, const Args&) -> Json { return monitor(w.primary_monitor()); }},
         {"availableMonitors",
-         [](NativeWindow& w, const Args&) -> Json {
+         [](PageWindow& w, const Args&) -> Json {
              Json list = Json::array();
              for (const auto& m : w.available_monitors()) list.push_back(monitor(m));
              return list;
          }},
         {"theme",
-         [](NativeWindow& w, const Args&) -> Json {
+         [](PageWindow& w, const Args&) -> Json {
              auto theme = w.theme();
              return theme ? Json(*theme) : Json(nullptr);
          }},
         {"requestUserAttention",
-         [](NativeWindow& w, const Args& a) -> Json {
+         [](PageWindow& w, const Args& a) -> Json {
              const Json& kind = a.value("value");
              w.request_user_attention(kind == "critical");
              return nullptr;
          }},
         {"setResizable",
-         [](NativeWindow& w, const Args& a) -> Json {
+         [](PageWindow& w, const Args& a) -> Json {
              w.set_resizable(a.boolean("value"));
              return nullptr;
          }},
-        {"maximize", [](NativeWindow& w, const Args&) -> Json { return w.maximize(), nullptr; }},
-        {"unmaximize", [](NativeWindow& w, const Args&) -> Json { return w.unmaximize(), nullptr; }},
+        {"maximize", [](PageWindow& w, const Args&) -> Json { return w.maximize(), nullptr; }},
+        {"unmaximize", [](PageWindow& w, const Args&) -> Json { return w.unmaximize(), nullptr; }},
         {"toggleMaximize",
-         [](NativeWindow& w, const Args&) -> Json {
+         [](PageWindow& w, const Args&) -> Json {
              w.is_maximized() ? w.unmaximize() : w.maximize();
              return nullptr;
          }},
         // The drag handling's double click: only a resizable window is maximized or restored.
         {"internalToggleMaximize",
-         [](NativeWindow& w, const Args&) -> Json {
+         [](PageWindow& w, const Args&) -> Json {
              if (w.is_resizable()) w.is_maximized() ? w.unmaximize() : w.maximize();
              return nullptr;
          }},
-        {"minimize", [](NativeWindow& w, const Args&) -> Json { return w.minimize(), nullptr; }},
-        {"unminimize", [](NativeWindow& w, const Args&) -> Json { return w.unminimize(), nullptr; }},
-        {"hide", [](NativeWindow& w, const Args&) -> Json { return w.hide(), nullptr; }},
-        {"close", [](NativeWindow& w, const Args&) -> Json { return w.close(), nullptr; }},
+        {"minimize", [](PageWindow& w, const Args&) -> Json { return w.minimize(), nullptr; }},
+        {"unminimize", [](PageWindow& w, const Args&) -> Json { return w.unminimize(), nullptr; }},
+        {"hide", [](PageWindow& w, const Args&) -> Json { return w.hide(), nullptr; }},
+        {"close", [](PageWindow& w, const Args&) -> Json { return w.close(), nullptr; }},
         {"setAlwaysOnTop",
-         [](NativeWindow& w, const Args& a) -> Json {
+         [](PageWindow& w, const Args& a) -> Json {
              w.set_always_on_top(a.boolean("value"));
              return nullptr;
          }},
         {"setSize",
-         [](NativeWindow& w, const Args& a) -> Json {
+         [](PageWindow& w, const Args& a) -> Json {
              const Json& v = a.object("value");
              const Size wanted{whole(v, "width", "setSize", kMinSize, kMaxSize),
                                whole(v, "height", "setSize", kMinSize, kMaxSize)};
@@ -123,7 +124,7 @@ const std::map<std::string, Operation>& operations() {
              return nullptr;
          }},
         {"setPosition",
-         [](NativeWindow& w, const Args& a) -> Json {
+         [](PageWindow& w, const Args& a) -> Json {
              const Json& v = a.object("value");
              w.set_position({whole(v, "x", "setPosition", kMinPosition, kMaxPosition),
                              whole(v, "y", "setPosition", kMinPosition, kMaxPosition)});
@@ -131,11 +132,11 @@ const std::map<std::string, Operation>& operations() {
          }},
         // Only the host shows the window: focusing a hidden one must not map it.
         {"setFocus",
-         [](NativeWindow& w, const Args&) -> Json {
+         [](PageWindow& w, const Args&) -> Json {
              if (w.is_visible()) w.focus();
              return nullptr;
          }},
-        {"startDragging", [](NativeWindow& w, const Args&) -> Json { return w.start_dragging(), nullptr; }},
+        {"startDragging", [](PageWindow& w, const Args&) -> Json { return w.start_dragging(), nullptr; }},
     };
     return table;
 }
@@ -147,12 +148,13 @@ std::string WindowService::refusal(const std::string& operation) {
 }
 
 void WindowService::handle(const std::string& operation, const Json& args, const CallContext&, Respond respond) {
+    assert_loop_thread();
     const auto& table = operations();
     auto op = table.find(operation);
     if (op == table.end()) return respond(Answer::failure(refusal(operation)));
     const Args reader(operation, args);
     const std::string label = reader.string("label");
-    NativeWindow* window = windows_.find(label);
+    PageWindow* window = windows_.find(label);
     if (!window) return respond(Answer::failure("window not found: " + label));
     respond(Answer::success(op->second(*window, reader)));
 }

@@ -3,6 +3,7 @@
 
 #include "host/base/host_service.h"
 #include "host/window/native_window.h"
+#include "host/window/page_window.h"
 
 namespace zelo {
 

@@ -8,10 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/bridge/bridge.h"
 #include "host/base/event_loop.h"
 #include "host/base/json.h"
+#include "host/bridge/bridge.h"
 #include "host/window/native_window.h"
+#include "host/window/page_window.h"
 
 namespace zelo::testing {
 
@@ -90,7 +91,7 @@ private:
 };
 
 // A window with settable state that records the changes asked of it.
-class RecordingWindow final : public NativeWindow {
+class RecordingWindow final : public PageWindow {
 public:
     std::vector<std::string> calls;
     bool visible = true, minimized = false, focused = true, maximized = false, resizable = true;
@@ -143,7 +144,7 @@ public:
 class OneWindow final : public WindowDirectory {
 public:
     RecordingWindow window;
-    NativeWindow* find(const std::string& label) override { return label == "main" ? &window : nullptr; }
+    PageWindow* find(const std::string& label) override { return label == "main" ? &window : nullptr; }
     NativeWindow& main_window() override { return window; }
 };
 

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "host/gtk/desktop/desktop_portal.h"
 #include "host/base/guard.h"
+#include "host/base/loop_thread.h"
+#include "host/gtk/desktop/desktop_portal.h"
 
 namespace zelo::gtk {
 namespace {
@@ -57,6 +58,7 @@ GDBusConnection* BackgroundPortal::connection() {
 }
 
 void BackgroundPortal::find(std::function<void(bool present)> done) {
+    assert_loop_thread();
     if (connection() == nullptr) return done(false);
     auto* pending = new std::function<void(bool)>(std::move(done));
     g_dbus_connection_call(
@@ -76,6 +78,7 @@ void BackgroundPortal::find(std::function<void(bool present)> done) {
 
 void BackgroundPortal::request_autostart(bool enable, const std::vector<std::string>& commandline,
                                          std::function<void(PortalOutcome)> done) {
+    assert_loop_thread();
     if (connection() == nullptr) return done(PortalOutcome::NotHandled);
     const unsigned id = next_id_++;
     requests_[id] = Request{enable, std::move(done)};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/base/guard.h"
+#include "host/gtk/gtk3_compat.h"
 
 namespace zelo::gtk {
 namespace {
@@ -36,12 +37,11 @@ FullScreenWatch::FullScreenWatch(std::function<void(bool)> on_change) : on_chang
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
     display_ = display;
-    GdkWindow* root = gdk_get_default_root_window();
-    root_ = GDK_WINDOW_XID(root);
+    root_ = gtk3::x11_id(gtk3::root_window());
     active_atom_ = gdk_x11_get_xatom_by_name_for_display(display, "_NET_ACTIVE_WINDOW");
     state_atom_ = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE");
     full_screen_atom_ = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_FULLSCREEN");
-    gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+    gtk3::receive_root_property_changes();
     // Events of windows GDK does not know reach only a filter on every window.
     gdk_window_add_filter(nullptr, on_x_event, this);
     follow_active_window();

@@ -23,17 +23,9 @@ void NotificationServerWatch::on_proxy(GObject*, GAsyncResult* result, gpointer 
     auto* self = static_cast<NotificationServerWatch*>(data);
     self->proxy_ = adopt(proxy);
     self->properties_changed_ =
-        SignalConnection(proxy, "g-properties-changed", G_CALLBACK(on_properties_changed), self);
-    self->owner_changed_ = SignalConnection(proxy, "notify::g-name-owner", G_CALLBACK(on_owner_changed), self);
+        connect_signal<&NotificationServerWatch::on_properties_changed>(proxy, "g-properties-changed", self);
+    self->owner_changed_ = connect_signal<&NotificationServerWatch::on_owner_changed>(proxy, "notify::g-name-owner", self);
     self->check();
-}
-
-void NotificationServerWatch::on_properties_changed(GDBusProxy*, GVariant*, GStrv, gpointer self) {
-    static_cast<NotificationServerWatch*>(self)->check();
-}
-
-void NotificationServerWatch::on_owner_changed(GObject*, GParamSpec*, gpointer self) {
-    static_cast<NotificationServerWatch*>(self)->check();
 }
 
 void NotificationServerWatch::check() {

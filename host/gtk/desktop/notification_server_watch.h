@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/signal_connection.h"
 
 namespace zelo::gtk {
 
@@ -20,8 +20,8 @@ public:
 
 private:
     static void on_proxy(GObject*, GAsyncResult* result, gpointer self);
-    static void on_properties_changed(GDBusProxy*, GVariant*, GStrv, gpointer self);
-    static void on_owner_changed(GObject*, GParamSpec*, gpointer self);
+    void on_properties_changed(GDBusProxy*, GVariant*, GStrv) { check(); }
+    void on_owner_changed(GObject*, GParamSpec*) { check(); }
     void check();
 
     std::function<void(bool)> on_change_;

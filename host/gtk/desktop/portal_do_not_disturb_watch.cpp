@@ -32,13 +32,12 @@ void PortalDoNotDisturbWatch::on_proxy(GObject*, GAsyncResult* result, gpointer 
     if (proxy == nullptr) return;  // no session bus, or cancelled: `data` may be gone
     auto* self = static_cast<PortalDoNotDisturbWatch*>(data);
     self->proxy_ = adopt(proxy);
-    self->signal_ = SignalConnection(proxy, "g-signal", G_CALLBACK(on_signal), self);
-    self->owner_changed_ = SignalConnection(proxy, "notify::g-name-owner", G_CALLBACK(on_owner_changed), self);
+    self->signal_ = connect_signal<&PortalDoNotDisturbWatch::on_signal>(proxy, "g-signal", self);
+    self->owner_changed_ = connect_signal<&PortalDoNotDisturbWatch::on_owner_changed>(proxy, "notify::g-name-owner", self);
     self->read("ReadOne");
 }
 
-void PortalDoNotDisturbWatch::on_signal(GDBusProxy*, const char*, const char* signal, GVariant* parameters,
-                                        gpointer self) {
+void PortalDoNotDisturbWatch::on_signal(GDBusProxy*, const char*, const char* signal, GVariant* parameters) {
     if (g_strcmp0(signal, "SettingChanged") != 0 || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)")))
         return;
     const char* name_space = nullptr;
@@ -46,16 +45,15 @@ void PortalDoNotDisturbWatch::on_signal(GDBusProxy*, const char*, const char* si
     GVariant* value = nullptr;
     g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
     if (g_strcmp0(name_space, kNamespace) == 0 && g_strcmp0(key, kKey) == 0)
-        static_cast<PortalDoNotDisturbWatch*>(self)->apply(boolean_of(value));
+        apply(boolean_of(value));
     g_variant_unref(value);
 }
 
 // A portal that starts (again) is asked afresh; one that has gone says nothing any more.
-void PortalDoNotDisturbWatch::on_owner_changed(GObject*, GParamSpec*, gpointer data) {
-    auto* self = static_cast<PortalDoNotDisturbWatch*>(data);
-    char* owner = g_dbus_proxy_get_name_owner(self->proxy_.get());
-    if (owner != nullptr) self->read("ReadOne");
-    else self->apply(std::nullopt);
+void PortalDoNotDisturbWatch::on_owner_changed(GObject*, GParamSpec*) {
+    char* owner = g_dbus_proxy_get_name_owner(proxy_.get());
+    if (owner != nullptr) read("ReadOne");
+    else apply(std::nullopt);
     g_free(owner);
 }
 

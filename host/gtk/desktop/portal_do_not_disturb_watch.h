@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/signal_connection.h"
 
 namespace zelo::gtk {
 
@@ -20,8 +20,8 @@ public:
 
 private:
     static void on_proxy(GObject*, GAsyncResult* result, gpointer self);
-    static void on_signal(GDBusProxy*, const char* sender, const char* signal, GVariant* parameters, gpointer self);
-    static void on_owner_changed(GObject*, GParamSpec*, gpointer self);
+    void on_signal(GDBusProxy*, const char* sender, const char* signal, GVariant* parameters);
+    void on_owner_changed(GObject*, GParamSpec*);
     void read(const char* method);
     static void on_read_one(GObject* proxy, GAsyncResult* result, gpointer self);
     static void on_read(GObject* proxy, GAsyncResult* result, gpointer self);

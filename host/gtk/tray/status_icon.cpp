@@ -2,9 +2,7 @@
 
 #include "host/base/guard.h"
 #include "host/freedesktop/tray_icon_buttons.h"
-
-// GtkStatusIcon is deprecated, but it is GTK 3's only client of the XEmbed system tray.
-G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+#include "host/gtk/gtk3_compat.h"
 
 namespace zelo::gtk {
 
@@ -24,46 +22,41 @@ StatusIcon::StatusIcon(const IconImage& icon, const IconImage& attention_icon, T
       on_event_(std::move(on_event)),
       picture_(adopt(picture_of(icon))),
       attention_picture_(adopt(picture_of(attention_icon))) {
-    icon_ = adopt(gtk_status_icon_new_from_pixbuf(picture_.get()));
-    press_ = SignalConnection(icon_.get(), "button-press-event", G_CALLBACK(on_button), this);
-    release_ = SignalConnection(icon_.get(), "button-release-event", G_CALLBACK(on_button), this);
+    icon_ = adopt(gtk3::new_status_icon(picture_.get()));
+    press_ = connect_signal<&StatusIcon::on_button>(icon_.get(), "button-press-event", this);
+    release_ = connect_signal<&StatusIcon::on_button>(icon_.get(), "button-release-event", this);
 }
 
 StatusIcon::~StatusIcon() {
     press_.disconnect();
     release_.disconnect();
-    gtk_status_icon_set_visible(icon_.get(), FALSE);
+    gtk3::hide_status_icon(icon_.get());
 }
 
 void StatusIcon::set_needs_attention(bool needs_attention) {
-    gtk_status_icon_set_from_pixbuf(icon_.get(), needs_attention ? attention_picture_.get() : picture_.get());
+    gtk3::set_status_icon_picture(icon_.get(), needs_attention ? attention_picture_.get() : picture_.get());
 }
 
-gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
-    auto* self = static_cast<StatusIcon*>(data);
+gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* button_event) {
+    const gtk3::ButtonEvent event = gtk3::button_event(button_event);
     ButtonAction action;
-    switch (event->type) {
+    switch (event.type) {
         case GDK_BUTTON_PRESS: action = ButtonAction::Press; break;
         case GDK_2BUTTON_PRESS: action = ButtonAction::DoublePress; break;
         case GDK_BUTTON_RELEASE: action = ButtonAction::Release; break;
         default: return TRUE;
     }
     const TrayIconReaction reaction =
-        react_to_tray_icon_button(action, event->button, self->pointer_over_icon(event));
-    run_guarded("tray icon click", [&] {
-        if (reaction.event) self->on_event_(*reaction.event);
-        if (reaction.open_menu) self->menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(event));
-    });
+        react_to_tray_icon_button(action, event.button, pointer_over_icon(event.x_root, event.y_root));
+    if (reaction.event) on_event_(*reaction.event);
+    if (reaction.open_menu) menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(button_event));
     return TRUE;
 }
 
-bool StatusIcon::pointer_over_icon(const GdkEventButton* event) const {
+bool StatusIcon::pointer_over_icon(double x_root, double y_root) const {
     GdkRectangle area{};
-    if (!gtk_status_icon_get_geometry(icon_.get(), nullptr, &area, nullptr)) return false;
-    return event->x_root >= area.x && event->x_root < area.x + area.width && event->y_root >= area.y &&
-           event->y_root < area.y + area.height;
+    if (!gtk3::status_icon_area(icon_.get(), &area)) return false;
+    return x_root >= area.x && x_root < area.x + area.width && y_root >= area.y && y_root < area.y + area.height;
 }
 
 }  // namespace zelo::gtk
-
-G_GNUC_END_IGNORE_DEPRECATIONS

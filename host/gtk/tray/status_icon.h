@@ -3,10 +3,11 @@
 
 #include <functional>
 
-#include "host/tray/tray.h"
-#include "host/gtk/gobject_ptr.h"
-#include "host/gtk/tray/tray_popup_menu.h"
 #include "host/base/icon_image.h"
+#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/signal_connection.h"
+#include "host/gtk/tray/tray_popup_menu.h"
+#include "host/tray/tray.h"
 
 namespace zelo::gtk {
 
@@ -28,8 +29,8 @@ public:
 private:
     // GtkStatusIcon's own activate and popup-menu signals come on the press; clicks here count
     // on the release, so the buttons are read directly.
-    static gboolean on_button(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
-    bool pointer_over_icon(const GdkEventButton* event) const;
+    gboolean on_button(GtkStatusIcon*, GdkEventButton* event);
+    bool pointer_over_icon(double x_root, double y_root) const;
 
     TrayPopupMenu& menu_;
     EventHandler on_event_;

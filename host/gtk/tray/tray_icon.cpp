@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "host/base/guard.h"
+#include "host/base/loop_thread.h"
 #include "host/gtk/tray/sni_item.h"
 #include "host/gtk/tray/sni_watcher.h"
 #include "host/gtk/tray/status_icon.h"
@@ -27,6 +28,7 @@ TrayIcon::~TrayIcon() {
 }
 
 void TrayIcon::start() {
+    assert_loop_thread();
     xembed_watch_ = std::make_unique<XEmbedTrayWatch>([this] { on_presence_changed(); });
 
     connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
@@ -63,12 +65,14 @@ void TrayIcon::start() {
 }
 
 void TrayIcon::set_needs_attention(bool needs_attention) {
+    assert_loop_thread();
     needs_attention_ = needs_attention;
     if (sni_item_) sni_item_->set_needs_attention(needs_attention);
     if (status_icon_) status_icon_->set_needs_attention(needs_attention);
 }
 
 void TrayIcon::flush() {
+    assert_loop_thread();
     if (connection_) g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
 }
 

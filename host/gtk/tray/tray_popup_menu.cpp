@@ -1,6 +1,7 @@
 #include "host/gtk/tray/tray_popup_menu.h"
 
 #include "host/base/guard.h"
+#include "host/gtk/gtk3_compat.h"
 #include "host/tray/tray.h"
 
 namespace zelo::gtk {
@@ -24,15 +25,16 @@ TrayPopupMenu::TrayPopupMenu(PickHandler on_pick)
             }
             gtk_widget_set_sensitive(item, entry.enabled);
             g_object_set_data_full(G_OBJECT(item), kItemIdKey, g_strdup(entry.id.c_str()), g_free);
-            g_signal_connect(item, "activate", G_CALLBACK(on_item_activate), this);
+            item_activations_.push_back(connect_signal<&TrayPopupMenu::on_item_activate>(item, "activate", this));
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), item);
     }
-    gtk_widget_show_all(menu_.get());
+    gtk3::show_all(menu_.get());
 }
 
 TrayPopupMenu::~TrayPopupMenu() {
-    gtk_widget_destroy(menu_.get());
+    item_activations_.clear();
+    gtk3::destroy(menu_.get());
 }
 
 void TrayPopupMenu::popup_at_pointer(const GdkEvent* trigger) {
@@ -49,13 +51,7 @@ void TrayPopupMenu::popup_at_pointer(const GdkEvent* trigger) {
     // none, so it gets a stand-in release of the secondary button, now.
     GdkEvent* stand_in = nullptr;
     if (trigger == nullptr) {
-        stand_in = gdk_event_new(GDK_BUTTON_RELEASE);
-        stand_in->button.window = GDK_WINDOW(g_object_ref(root));
-        stand_in->button.time = GDK_CURRENT_TIME;
-        stand_in->button.button = GDK_BUTTON_SECONDARY;
-        stand_in->button.x_root = x;
-        stand_in->button.y_root = y;
-        gdk_event_set_device(stand_in, pointer);
+        stand_in = gtk3::new_button_release(root, pointer, GDK_BUTTON_SECONDARY, x, y);
         trigger = stand_in;
     }
     const GdkRectangle at_pointer{x, y, 1, 1};
@@ -65,9 +61,9 @@ void TrayPopupMenu::popup_at_pointer(const GdkEvent* trigger) {
     if (stand_in != nullptr) gdk_event_free(stand_in);
 }
 
-void TrayPopupMenu::on_item_activate(GtkMenuItem* item, gpointer self) {
+void TrayPopupMenu::on_item_activate(GtkMenuItem* item) {
     const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
-    run_guarded("tray menu", [&] { static_cast<TrayPopupMenu*>(self)->on_pick_(id ? id : ""); });
+    on_pick_(id ? id : "");
 }
 
 }  // namespace zelo::gtk

@@ -3,8 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/signal_connection.h"
 
 namespace zelo::gtk {
 
@@ -24,10 +25,11 @@ public:
     void popup_at_pointer(const GdkEvent* trigger);
 
 private:
-    static void on_item_activate(GtkMenuItem* item, gpointer self);
+    void on_item_activate(GtkMenuItem* item);
 
     PickHandler on_pick_;
     GObjectPtr<GtkWidget> menu_;
+    std::vector<SignalConnection> item_activations_;
 };
 
 }  // namespace zelo::gtk

@@ -22,8 +22,8 @@ XEmbedTrayWatch::XEmbedTrayWatch(ChangeHandler on_change) : on_change_(std::move
     selection_ = gdk_atom_intern(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str(), FALSE);
     // A clipboard for the selection makes GDK ask the X server (XFixes) for its owner changes,
     // including the owner's window going away when the tray dies.
-    owner_change_ = SignalConnection(gtk_clipboard_get_for_display(display, selection_), "owner-change",
-                                     G_CALLBACK(on_owner_change), this);
+    owner_change_ = connect_signal<&XEmbedTrayWatch::on_owner_change>(gtk_clipboard_get_for_display(display, selection_),
+                                                                      "owner-change", this);
 }
 
 bool XEmbedTrayWatch::present() const {
@@ -32,10 +32,6 @@ bool XEmbedTrayWatch::present() const {
     // GDK only reports owners that are its own windows, so ask the X server directly.
     return XGetSelectionOwner(GDK_DISPLAY_XDISPLAY(display), gdk_x11_atom_to_xatom_for_display(display, selection_)) !=
            None;
-}
-
-void XEmbedTrayWatch::on_owner_change(GtkClipboard*, GdkEvent*, gpointer self) {
-    run_guarded("tray icon", static_cast<XEmbedTrayWatch*>(self)->on_change_);
 }
 
 }  // namespace zelo::gtk

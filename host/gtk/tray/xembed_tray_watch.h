@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/signal_connection.h"
 
 namespace zelo::gtk {
 
@@ -20,7 +20,7 @@ public:
     bool present() const;
 
 private:
-    static void on_owner_change(GtkClipboard* clipboard, GdkEvent* event, gpointer self);
+    void on_owner_change(GtkClipboard*, GdkEvent*) { on_change_(); }
 
     ChangeHandler on_change_;
     GdkAtom selection_ = GDK_NONE;

@@ -5,14 +5,15 @@
 #include <utility>
 
 #include "host/base/guard.h"
+#include "host/gtk/gtk3_compat.h"
 
 namespace zelo::gtk {
 
 ForeignDestroyWatch::ForeignDestroyWatch(GtkWidget* toplevel, std::function<void()> on_lost)
     : widget_(toplevel), on_lost_(std::move(on_lost)) {
-    realize_ = SignalConnection(widget_, "realize", G_CALLBACK(on_realize), this);
-    unrealize_ = SignalConnection(widget_, "unrealize", G_CALLBACK(on_unrealize), this);
-    if (gtk_widget_get_realized(widget_)) on_realize(widget_, this);
+    realize_ = connect_signal<&ForeignDestroyWatch::on_realize>(widget_, "realize", this);
+    unrealize_ = connect_signal<&ForeignDestroyWatch::on_unrealize>(widget_, "unrealize", this);
+    if (gtk_widget_get_realized(widget_)) on_realize(widget_);
 }
 
 ForeignDestroyWatch::~ForeignDestroyWatch() {
@@ -23,16 +24,15 @@ ForeignDestroyWatch::~ForeignDestroyWatch() {
     stop_filtering();
 }
 
-void ForeignDestroyWatch::on_realize(GtkWidget* widget, gpointer data) {
-    auto* self = static_cast<ForeignDestroyWatch*>(data);
+void ForeignDestroyWatch::on_realize(GtkWidget* widget) {
     GdkWindow* window = gtk_widget_get_window(widget);
     if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return;
-    self->stop_filtering();
-    self->filtered_ = window;
-    gdk_window_add_filter(window, filter, self);
+    stop_filtering();
+    filtered_ = window;
+    gdk_window_add_filter(window, filter, this);
 }
 
-void ForeignDestroyWatch::on_unrealize(GtkWidget*, gpointer data) { static_cast<ForeignDestroyWatch*>(data)->stop_filtering(); }
+void ForeignDestroyWatch::on_unrealize(GtkWidget*) { stop_filtering(); }
 
 void ForeignDestroyWatch::stop_filtering() {
     if (filtered_ != nullptr) gdk_window_remove_filter(std::exchange(filtered_, nullptr), filter, this);
@@ -42,7 +42,7 @@ GdkFilterReturn ForeignDestroyWatch::filter(GdkXEvent* xevent, GdkEvent*, gpoint
     auto* self = static_cast<ForeignDestroyWatch*>(data);
     const auto* event = static_cast<XEvent*>(xevent);
     if (event->type != DestroyNotify || self->filtered_ == nullptr ||
-        event->xdestroywindow.window != GDK_WINDOW_XID(self->filtered_) || self->take_down_source_ != 0)
+        event->xdestroywindow.window != gtk3::x11_id(self->filtered_) || self->take_down_source_ != 0)
         return GDK_FILTER_CONTINUE;
     // Not from inside the filter: taking the widget down destroys the window whose filters GDK is
     // going through. Until then, whatever is sent to the dead window fails harmlessly.

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/signal_connection.h"
 
 namespace zelo::gtk {
 
@@ -20,8 +20,8 @@ public:
     ForeignDestroyWatch& operator=(const ForeignDestroyWatch&) = delete;
 
 private:
-    static void on_realize(GtkWidget*, gpointer self);
-    static void on_unrealize(GtkWidget*, gpointer self);
+    void on_realize(GtkWidget* widget);
+    void on_unrealize(GtkWidget*);
     static GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
     static gboolean take_down(gpointer self);
     void stop_filtering();

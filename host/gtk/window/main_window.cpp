@@ -1,6 +1,5 @@
 #include "host/gtk/window/main_window.h"
 
-#include <gdk/gdkx.h>
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
@@ -8,13 +7,21 @@
 #include <iostream>
 #include <utility>
 
-#include "host/bridge/assets.h"
-#include "host/base/guard.h"
-#include "host/bridge/page_script.h"
 #include "host/base/fatal.h"
+#include "host/base/guard.h"
+#include "host/base/loop_thread.h"
 #include "host/base/start_steps.h"
+#include "host/bridge/assets.h"
+#include "host/bridge/page_script.h"
+#include "host/gtk/gtk3_compat.h"
 
 namespace zelo::gtk {
+
+template <> struct InstanceType<WebKitWebView> { static GType get() { return WEBKIT_TYPE_WEB_VIEW; } };
+template <> struct InstanceType<WebKitUserContentManager> {
+    static GType get() { return WEBKIT_TYPE_USER_CONTENT_MANAGER; }
+};
+
 namespace {
 
 GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
@@ -39,6 +46,11 @@ void keep_timers_running_when_hidden(WebKitSettings* settings) {
 // The page's own background colours, dark and light.
 constexpr const char* kDarkBackground = "#121212";
 constexpr const char* kLightBackground = "#f9f9f9";
+// WebKitGTK hands a page's messages to the content manager's handler of the channel's name.
+constexpr PageEngine kWebKitPageEngine{
+    .post_message = "(channel, text) => window.webkit.messageHandlers[channel].postMessage(text)",
+    .origin = kAppOrigin,
+};
 // A page that never says it shows something still gets its window mapped after this long.
 constexpr guint kRevealCeilingMs = 2000;
 
@@ -56,8 +68,6 @@ MonitorInfo monitor_info(GdkMonitor* monitor) {
     return {model ? model : "", {g.x * scale, g.y * scale, g.width * scale, g.height * scale}, double(scale)};
 }
 
-bool is_x11(GdkWindow* window) { return window != nullptr && GDK_IS_X11_WINDOW(window); }
-
 bool is_wayland(GdkWindow* window) {
 #ifdef GDK_WINDOWING_WAYLAND
     return window != nullptr && GDK_IS_WAYLAND_WINDOW(window);
@@ -68,22 +78,22 @@ bool is_wayland(GdkWindow* window) {
 
 // The time stamp for a request to the window manager: the X server's time, or none on Wayland,
 // where GTK asks the compositor with an activation token instead.
-guint32 request_time(GdkWindow* window) { return is_x11(window) ? gdk_x11_get_server_time(window) : GDK_CURRENT_TIME; }
+guint32 request_time(GdkWindow* window) { return gtk3::is_x11(window) ? gtk3::x11_server_time(window) : GDK_CURRENT_TIME; }
 
 // Asks the window manager to activate the window as a pager would (source indication 2), which
 // window managers honour even when they refuse an application's own request.
 void request_activation_from_window_manager(GtkWindow* window) {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-    if (!is_x11(gdk_window)) return;
+    if (!gtk3::is_x11(gdk_window)) return;
     GdkDisplay* display = gdk_window_get_display(gdk_window);
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = GDK_WINDOW_XID(gdk_window);
+    event.xclient.window = gtk3::x11_id(gdk_window);
     event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = gdk_x11_get_server_time(gdk_window);
+    event.xclient.data.l[1] = gtk3::x11_server_time(gdk_window);
     XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XFlush(xdisplay);
@@ -100,33 +110,32 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk_window_set_resizable(window_.get(), options.resizable);
     gtk_window_set_decorated(window_.get(), options.decorations);
     gtk_window_set_deletable(window_.get(), options.closable);
-    gtk_window_set_skip_taskbar_hint(window_.get(), options.skip_taskbar);
-    gtk_window_set_skip_pager_hint(window_.get(), options.skip_taskbar);
-    gtk_window_set_keep_above(window_.get(), options.always_on_top);
-    gtk_window_set_focus_on_map(window_.get(), options.focused);
+    gtk3::set_skip_taskbar_and_pager(window_.get(), options.skip_taskbar);
+    gtk3::set_keep_above(window_.get(), options.always_on_top);
+    gtk3::set_focus_on_map(window_.get(), options.focused);
     focused_on_map_ = options.focused;
     always_on_top_ = options.always_on_top;
     // Tiling window managers (i3, sway) float a utility window at its own size and place instead
     // of stretching it over a tile. A dialog would float too, but mutter gives a dialog without a
     // parent a taskbar entry whatever the window asks for.
-    gtk_window_set_type_hint(window_.get(), GDK_WINDOW_TYPE_HINT_UTILITY);
-    gtk_window_set_icon(window_.get(), pixbuf_from(icon).get());
+    gtk3::set_utility_type_hint(window_.get());
+    gtk3::set_icon(window_.get(), pixbuf_from(icon).get());
 
     content_ = adopt(webkit_user_content_manager_new());
     WebKitUserContentManager* content = content_.get();
-    const std::string bridge_script = page_bridge_script(label_);
+    const std::string bridge_script = page_bridge_script(label_, kWebKitPageEngine);
     WebKitUserScript* script =
         webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     const std::string channel(kMessageChannel);
-    message_handler_ = SignalConnection(content, ("script-message-received::" + channel).c_str(),
-                                        G_CALLBACK(on_script_message), this);
+    message_handler_ =
+        connect_signal<&MainWindow::on_script_message>(content, ("script-message-received::" + channel).c_str(), this);
     webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
     const std::string shown_channel(kPageShownChannel);
-    page_shown_handler_ = SignalConnection(content, ("script-message-received::" + shown_channel).c_str(),
-                                           G_CALLBACK(on_page_shown), this);
+    page_shown_handler_ =
+        connect_signal<&MainWindow::on_page_shown>(content, ("script-message-received::" + shown_channel).c_str(), this);
     webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
 
     const auto settings = adopt(webkit_settings_new());
@@ -140,16 +149,15 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    view_handler_ =
-        SignalConnection(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-    gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+    view_handler_ = connect_signal<&MainWindow::on_web_process_terminated>(view_, "web-process-terminated", this);
+    gtk3::set_child(window_.get(), GTK_WIDGET(view_));
 
-    delete_handler_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
-    destroy_handler_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
-    map_handler_ = SignalConnection(window_.get(), "map-event", G_CALLBACK(on_map_event), this);
-    unmap_handler_ = SignalConnection(window_.get(), "unmap-event", G_CALLBACK(on_unmap_event), this);
-    draw_handler_ = SignalConnection(view_, "draw", G_CALLBACK(on_view_drawn), this);
-    active_handler_ = SignalConnection(window_.get(), "notify::is-active", G_CALLBACK(on_active_changed), this);
+    delete_handler_ = connect_signal<&MainWindow::on_delete>(window_.get(), "delete-event", this);
+    destroy_handler_ = connect_signal<&MainWindow::on_destroy>(window_.get(), "destroy", this);
+    map_handler_ = connect_signal<&MainWindow::on_map_event>(window_.get(), "map-event", this);
+    unmap_handler_ = connect_signal<&MainWindow::on_unmap_event>(window_.get(), "unmap-event", this);
+    draw_handler_ = connect_signal<&MainWindow::on_view_drawn>(view_, "draw", this);
+    active_handler_ = connect_signal<&MainWindow::on_active_changed>(window_.get(), "notify::is-active", this);
     foreign_destroy_watch_ =
         std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()), [this] { on_native_window_lost(); });
     bridge_.attach_page(label_, *this);
@@ -200,9 +208,9 @@ void MainWindow::release_reveal() {
     if (std::exchange(reveal_waiting_, false)) reveal();
 }
 
-void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*) {
     mark_start_step("page_laid_out");
-    static_cast<MainWindow*>(data)->reveal();
+    reveal();
 }
 
 gboolean MainWindow::on_reveal_timeout(gpointer data) {
@@ -214,34 +222,29 @@ gboolean MainWindow::on_reveal_timeout(gpointer data) {
 
 // The quiet moment in which the page takes no key as an answer starts when the person can first
 // see the page: the first time the view is drawn after the window was mapped.
-gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    if (const auto at = std::exchange(self->place_when_mapped_, std::nullopt))
-        gtk_window_move(self->window_.get(), at->x, at->y);
-    self->awaiting_first_draw_ = true;
-    gtk_widget_queue_draw(GTK_WIDGET(self->view_));
+gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*) {
+    if (const auto at = std::exchange(place_when_mapped_, std::nullopt)) gtk3::move(window_.get(), at->x, at->y);
+    awaiting_first_draw_ = true;
+    gtk_widget_queue_draw(GTK_WIDGET(view_));
     return FALSE;
 }
 
-gboolean MainWindow::on_view_drawn(GtkWidget*, cairo_t*, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    if (std::exchange(self->awaiting_first_draw_, false)) {
-        self->drawn_since_map_ = true;
-        self->tell_page_on_screen(true);
+gboolean MainWindow::on_view_drawn(GtkWidget*, cairo_t*) {
+    if (std::exchange(awaiting_first_draw_, false)) {
+        drawn_since_map_ = true;
+        tell_page_on_screen(true);
     }
     return FALSE;
 }
 
-gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    self->awaiting_first_draw_ = self->drawn_since_map_ = false;
-    self->tell_page_on_screen(false);
+gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*) {
+    awaiting_first_draw_ = drawn_since_map_ = false;
+    tell_page_on_screen(false);
     return FALSE;
 }
 
-void MainWindow::on_active_changed(GObject*, GParamSpec*, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    if (self->staying_above_ && gtk_window_is_active(self->window_.get())) self->stop_staying_above();
+void MainWindow::on_active_changed(GObject*, GParamSpec*) {
+    if (staying_above_ && gtk_window_is_active(window_.get())) stop_staying_above();
 }
 
 void MainWindow::tell_page_on_screen(bool on_screen) {
@@ -250,7 +253,7 @@ void MainWindow::tell_page_on_screen(bool on_screen) {
 
 void MainWindow::stop_staying_above() {
     staying_above_ = false;
-    gtk_window_set_keep_above(window_.get(), always_on_top_);
+    gtk3::set_keep_above(window_.get(), always_on_top_);
 }
 
 MainWindow::~MainWindow() {
@@ -277,14 +280,14 @@ void MainWindow::forget_window() {
     foreign_destroy_watch_.reset();
     GObjectPtr<GtkWindow> window = std::move(window_);
     view_ = nullptr;
-    gtk_widget_destroy(GTK_WIDGET(window.get()));
+    gtk3::destroy(GTK_WIDGET(window.get()));
 }
 
 void MainWindow::run_setup_hook() {
     GdkWindow* gdk_window = native();
     // On Wayland the compositor places every window itself.
     if (is_wayland(gdk_window)) return;
-    if (!is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
+    if (!gtk3::is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
     // The frame-shadow extension of other platforms has no counterpart here.
     center();
 }
@@ -296,14 +299,14 @@ void MainWindow::center() {
     const MonitorInfo info = monitor_info(monitor);
     const int scale = gdk_monitor_get_scale_factor(monitor);
     int width, height;
-    gtk_window_get_size(window_.get(), &width, &height);
+    gtk3::size(window_.get(), &width, &height);
     const Point at = centred_position(info.rect, width * scale, height * scale);
     place({at.x / scale, at.y / scale});
     gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
 }
 
 void MainWindow::place(Point at) {
-    gtk_window_move(window_.get(), at.x, at.y);
+    gtk3::move(window_.get(), at.x, at.y);
     if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) place_when_mapped_ = at;
 }
 
@@ -312,20 +315,19 @@ void MainWindow::place(Point at) {
 // once mapped, the window is moved again to where it was put.
 
 void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
-    gtk_window_set_skip_taskbar_hint(window_.get(), !enabled);
-    gtk_window_set_skip_pager_hint(window_.get(), !enabled);
+    assert_loop_thread();
+    gtk3::set_skip_taskbar_and_pager(window_.get(), !enabled);
     end_process_on_close_ = enabled ? std::move(end_process) : nullptr;
 }
 
-gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    if (self->end_process_on_close_) {
-        self->end_process_on_close_();
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*) {
+    if (end_process_on_close_) {
+        end_process_on_close_();
         return FALSE;
     }
     // The tray icon can bring the window back, and so can the countdown: closing only hides it,
     // as the page's cross does, and the page with its countdown goes on.
-    self->hide();
+    hide();
     return TRUE;
 }
 
@@ -343,13 +345,12 @@ void MainWindow::on_native_window_lost() {
     center();
 }
 
-void MainWindow::on_destroy(GtkWidget*, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    self->bridge_.detach_page(self->label_);
-    self->revealed_ = true;
-    if (self->reveal_timeout_ != 0) g_source_remove(self->reveal_timeout_);
-    self->reveal_timeout_ = 0;
-    self->forget_window();  // destroying a window in its "destroy" handler does nothing more
+void MainWindow::on_destroy(GtkWidget*) {
+    bridge_.detach_page(label_);
+    revealed_ = true;
+    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
+    reveal_timeout_ = 0;
+    forget_window();  // destroying a window in its "destroy" handler does nothing more
 }
 
 gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -366,25 +367,22 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
 
 // Whatever ended the page's web process (a crash, memory pressure, a page that asked for too
 // much), the countdown lives in that page: load it again in a new one.
-void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                           gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
+void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
     const char* cause = "ended by the host";
     if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
     if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
     std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
-    webkit_web_view_load_uri(view, self->page_uri_.c_str());
+    webkit_web_view_load_uri(view, page_uri_.c_str());
 }
 
-void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
+void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) {
         std::cerr << "ignored a page message that is not a string" << std::endl;
         return;
     }
     char* text = jsc_value_to_string(value);
-    run_guarded("page message", [&] { self->bridge_.receive(self->label_, text); });
+    run_guarded("page message", [&] { bridge_.receive(label_, text); });
     g_free(text);
 }
 
@@ -415,7 +413,7 @@ Point MainWindow::outer_position() {
 
 Size MainWindow::inner_size() {
     int width, height;
-    gtk_window_get_size(window_.get(), &width, &height);
+    gtk3::size(window_.get(), &width, &height);
     return {width * scale(), height * scale()};
 }
 
@@ -464,13 +462,14 @@ std::optional<std::string> MainWindow::theme() {
     return prefer_dark ? "dark" : "light";
 }
 
-void MainWindow::request_user_attention(bool) { gtk_window_set_urgency_hint(window_.get(), TRUE); }
+void MainWindow::request_user_attention(bool) { gtk3::set_urgent(window_.get()); }
 void MainWindow::set_resizable(bool resizable) { gtk_window_set_resizable(window_.get(), resizable); }
 void MainWindow::maximize() { gtk_window_maximize(window_.get()); }
 void MainWindow::unmaximize() { gtk_window_unmaximize(window_.get()); }
-void MainWindow::minimize() { gtk_window_iconify(window_.get()); }
-void MainWindow::unminimize() { gtk_window_deiconify(window_.get()); }
+void MainWindow::minimize() { gtk3::minimize(window_.get()); }
+void MainWindow::unminimize() { gtk3::unminimize(window_.get()); }
 void MainWindow::show() {
+    assert_loop_thread();
     // A window still waiting for its page is mapped, and focused, as soon as the page shows.
     if (!revealed_) {
         focus_when_revealed_ = true;
@@ -481,10 +480,11 @@ void MainWindow::show() {
     gtk_widget_show(GTK_WIDGET(window_.get()));
 }
 void MainWindow::hide() {
+    assert_loop_thread();
     revealed_ = true;  // a page that hides its window before it was mapped keeps it hidden
     if (gtk_widget_get_visible(GTK_WIDGET(window_.get()))) {
         Point at{};
-        gtk_window_get_position(window_.get(), &at.x, &at.y);
+        gtk3::position(window_.get(), &at.x, &at.y);
         hidden_at_ = at;
     }
     gtk_widget_hide(GTK_WIDGET(window_.get()));
@@ -493,15 +493,16 @@ void MainWindow::hide() {
 void MainWindow::close() { gtk_window_close(window_.get()); }
 void MainWindow::set_always_on_top(bool on_top) {
     always_on_top_ = on_top;
-    if (!staying_above_) gtk_window_set_keep_above(window_.get(), on_top);
+    if (!staying_above_) gtk3::set_keep_above(window_.get(), on_top);
 }
-void MainWindow::set_size(Size size) { gtk_window_resize(window_.get(), size.width / scale(), size.height / scale()); }
+void MainWindow::set_size(Size size) { gtk3::resize(window_.get(), size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
     hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
     place({position.x / scale(), position.y / scale()});
 }
 
 void MainWindow::focus() {
+    assert_loop_thread();
     // Presenting maps a hidden window, and only the host's own show may do that.
     if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
     // A window on screen already, but behind others or not active, comes up now: the page counts
@@ -526,19 +527,20 @@ void MainWindow::focus() {
 }
 
 void MainWindow::show_without_focus() {
+    assert_loop_thread();
     if (!revealed_) return;  // still being mapped at start, with the focus
     const bool visible = gtk_widget_get_visible(GTK_WIDGET(window_.get()));
     if (visible && staying_above_) return;
     staying_above_ = true;
-    gtk_window_set_keep_above(window_.get(), TRUE);
+    gtk3::set_keep_above(window_.get(), TRUE);
     if (visible) {
         if (drawn_since_map_) tell_page_on_screen(true);  // raised above the others now
         return;
     }
     // Mapped with the window manager told not to give it the focus (a user time of 0).
-    gtk_window_set_focus_on_map(window_.get(), FALSE);
+    gtk3::set_focus_on_map(window_.get(), FALSE);
     show();
-    gtk_window_set_focus_on_map(window_.get(), focused_on_map_);
+    gtk3::set_focus_on_map(window_.get(), focused_on_map_);
 }
 
 void MainWindow::start_dragging() {
@@ -548,11 +550,11 @@ void MainWindow::start_dragging() {
     GdkDevice* pointer = gdk_seat_get_pointer(seat);
     GdkModifierType mask;
     int x, y;
-    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, &x, &y, &mask);
+    gdk_window_get_device_position(gtk3::root_window(), pointer, &x, &y, &mask);
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
-    gtk_window_begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
+    gtk3::begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
 }
 
 }  // namespace zelo::gtk

@@ -9,15 +9,17 @@
 #include "host/bridge/bridge.h"
 #include "host/gtk/window/foreign_destroy_watch.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/base/icon_image.h"
+#include "host/gtk/signal_connection.h"
 #include "host/gtk/window/page_color_scheme.h"
 #include "host/window/native_window.h"
-#include "host/base/icon_image.h"
+#include "host/window/page_window.h"
 #include "host/window/window_options.h"
 
 namespace zelo::gtk {
 
 // A frameless top-level window holding the web view that shows the application origin.
-class MainWindow final : public NativeWindow, public Page {
+class MainWindow final : public PageWindow, public Page {
 public:
     MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge);
     ~MainWindow() override;
@@ -35,7 +37,7 @@ public:
     // Page
     void run_script(const std::string& script) override;
 
-    // NativeWindow
+    // PageWindow
     double scale_factor() override;
     Point inner_position() override;
     Point outer_position() override;
@@ -74,16 +76,16 @@ public:
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
 
 private:
-    static void on_destroy(GtkWidget*, gpointer self);
-    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    void on_destroy(GtkWidget*);
+    gboolean on_delete(GtkWidget*, GdkEvent*);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
-    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-    static void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason);
+    void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*);
     static gboolean on_reveal_timeout(gpointer self);
-    static gboolean on_map_event(GtkWidget*, GdkEvent*, gpointer self);
-    static gboolean on_unmap_event(GtkWidget*, GdkEvent*, gpointer self);
-    static gboolean on_view_drawn(GtkWidget*, cairo_t*, gpointer self);
-    static void on_active_changed(GObject*, GParamSpec*, gpointer self);
+    gboolean on_map_event(GtkWidget*, GdkEvent*);
+    gboolean on_unmap_event(GtkWidget*, GdkEvent*);
+    gboolean on_view_drawn(GtkWidget*, cairo_t*);
+    void on_active_changed(GObject*, GParamSpec*);
     // Tells the page whether the window shows it on screen from now on (see page_script.h).
     void tell_page_on_screen(bool on_screen);
     // Back to the window's own stacking after show_without_focus().
@@ -91,7 +93,7 @@ private:
     // Maps the window the first time, once its page shows something.
     void reveal();
     void paint_background(const char* colour);
-    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*);
     void center();
     // Moves the window (logical pixels), again once mapped if it is hidden now.
     void place(Point at);

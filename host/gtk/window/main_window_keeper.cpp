@@ -11,7 +11,7 @@ MainWindowKeeper::MainWindowKeeper(const WindowOptions& main, const IconImage& i
 
 MainWindowKeeper::~MainWindowKeeper() { main_.reset(); }  // the window before the context it uses
 
-NativeWindow* MainWindowKeeper::find(const std::string& label) {
+PageWindow* MainWindowKeeper::find(const std::string& label) {
     if (main_ && main_->gtk_window() && main_->label() == label) return main_.get();
     return nullptr;
 }

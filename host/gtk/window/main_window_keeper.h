@@ -6,10 +6,10 @@
 
 #include "host/bridge/bridge.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/base/icon_image.h"
+#include "host/bridge/assets.h"
 #include "host/gtk/window/main_window.h"
 #include "host/window/native_window.h"
-#include "host/bridge/assets.h"
-#include "host/base/icon_image.h"
 #include "host/window/window_options.h"
 
 namespace zelo::gtk {
@@ -22,7 +22,7 @@ public:
     MainWindowKeeper(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge);
     ~MainWindowKeeper() override;
 
-    NativeWindow* find(const std::string& label) override;
+    PageWindow* find(const std::string& label) override;
     // The main window, made now (with a new page) when there is none.
     NativeWindow& main_window() override;
     MainWindow& main() { return static_cast<MainWindow&>(main_window()); }

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "host/freedesktop/color_scheme.h"
 #include "host/base/guard.h"
+#include "host/freedesktop/color_scheme.h"
 
 namespace zelo::gtk {
 namespace {
@@ -27,9 +27,9 @@ PageColorScheme::PageColorScheme(WebKitUserContentManager* content, WebKitWebVie
     : content_(content), view_(view), dark_(dark_from_gtk_settings()) {
     set_start_script();
     GtkSettings* settings = gtk_settings_get_default();
-    prefer_dark_changed_ = SignalConnection(settings, "notify::gtk-application-prefer-dark-theme",
-                                            G_CALLBACK(on_setting_changed), this);
-    theme_changed_ = SignalConnection(settings, "notify::gtk-theme-name", G_CALLBACK(on_setting_changed), this);
+    prefer_dark_changed_ = connect_signal<&PageColorScheme::on_setting_changed>(
+        settings, "notify::gtk-application-prefer-dark-theme", this);
+    theme_changed_ = connect_signal<&PageColorScheme::on_setting_changed>(settings, "notify::gtk-theme-name", this);
 }
 
 PageColorScheme::~PageColorScheme() {
@@ -49,17 +49,13 @@ void PageColorScheme::set_start_script() {
     webkit_user_content_manager_add_script(content_, start_script_);
 }
 
-void PageColorScheme::on_setting_changed(GtkSettings*, GParamSpec*, gpointer data) {
-    auto* self = static_cast<PageColorScheme*>(data);
-    run_guarded("colour preference for the page", [&] {
-        const bool dark = dark_from_gtk_settings();
-        if (dark == self->dark_) return;
-        self->dark_ = dark;
-        self->set_start_script();
-        const std::string change = page_color_scheme_change(dark);
-        webkit_web_view_evaluate_javascript(self->view_, change.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr);
-    });
+void PageColorScheme::on_setting_changed(GtkSettings*, GParamSpec*) {
+    const bool dark = dark_from_gtk_settings();
+    if (dark == dark_) return;
+    dark_ = dark;
+    set_start_script();
+    const std::string change = page_color_scheme_change(dark);
+    webkit_web_view_evaluate_javascript(view_, change.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace zelo::gtk

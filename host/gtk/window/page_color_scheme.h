@@ -2,7 +2,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/signal_connection.h"
 
 namespace zelo::gtk {
 
@@ -18,7 +18,7 @@ public:
     PageColorScheme& operator=(const PageColorScheme&) = delete;
 
 private:
-    static void on_setting_changed(GtkSettings*, GParamSpec*, gpointer self);
+    void on_setting_changed(GtkSettings*, GParamSpec*);
     // The script that a page loaded from now on starts with.
     void set_start_script();
 

@@ -13,7 +13,7 @@ namespace {
 
 class NoWindows final : public WindowDirectory {
 public:
-    NativeWindow* find(const std::string&) override { return nullptr; }
+    PageWindow* find(const std::string&) override { return nullptr; }
     NativeWindow& main_window() override { std::abort(); }
 };
 
