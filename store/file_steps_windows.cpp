@@ -5,8 +5,10 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "store/file_steps.h"
 #include "store/store_error.h"
@@ -100,9 +102,20 @@ void write_flushed(const std::filesystem::path& file, std::string_view text, con
 // MoveFileExW replaces the target in one rename. ReplaceFileW would keep the target's access
 // rights too, but one of its failures leaves the target deleted and the new file not yet in
 // its place.
+//
+// Windows refuses to replace a file that another program holds open without sharing deletion,
+// as most do (a virus scanner looking at the file just written, an editor, a backup), with
+// "Access is denied" or a sharing violation. Such holds are mostly brief: try again for a second.
 void replace(const std::filesystem::path& source, const std::filesystem::path& target) {
-    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw_last_error();
+    constexpr int kAttempts = 50;
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+        const DWORD error = GetLastError();
+        if (attempt == kAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            throw_error(error);
+        std::this_thread::sleep_for(kPause);
+    }
 }
 
 ProcessId current_process_id() { return GetCurrentProcessId(); }
