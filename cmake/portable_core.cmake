@@ -1,34 +1,23 @@
-# The portable core alone: the store and the host logic that needs only the C++ library and
-# JSON, with their GoogleTest suites. This is what the Windows cross build compiles (see
-# scripts/test-windows-core); the window, the tray and the web view have no Windows backend yet.
-
-# Host files that need GLib or the Brotli decoder.
-set(NOT_PORTABLE assets autostart_entry autostart_service glib_event_loop glib_timer)
-# POSIX-only store tests: symbolic links, file modes and fork().
-set(POSIX_ONLY_TESTS store_file_safety_test store_crash_test)
-
-file(GLOB PORTABLE_SOURCES CONFIGURE_DEPENDS host/*.cpp store/*.cpp)
-if(WIN32)
-  list(FILTER PORTABLE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
-else()
-  list(FILTER PORTABLE_SOURCES EXCLUDE REGEX "_windows\\.cpp$")
-endif()
-foreach(name IN LISTS NOT_PORTABLE)
-  list(FILTER PORTABLE_SOURCES EXCLUDE REGEX "/host/${name}\\.cpp$")
-endforeach()
+# The portable core alone: zelo_base, zelo_host without the asset table, zelo_store and their
+# GoogleTest suites, with nothing from the Linux desktop (no GLib, GTK, WebKitGTK or Brotli).
+# This is what the Windows cross build compiles (scripts/test-windows-core); the window, the
+# tray and the web view have no Windows backend yet.
 
 # nlohmann-json is header-only: its Debian headers, without the rest of /usr/include.
 set(JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
 file(MAKE_DIRECTORY ${JSON_INCLUDE})
 file(CREATE_LINK /usr/include/nlohmann ${JSON_INCLUDE}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${JSON_INCLUDE})
 
-find_package(Threads REQUIRED)
-add_library(zelo_portable_core STATIC ${PORTABLE_SOURCES})
-target_include_directories(zelo_portable_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(zelo_portable_core SYSTEM PUBLIC ${JSON_INCLUDE})
-target_link_libraries(zelo_portable_core PUBLIC Threads::Threads)
+include(cmake/layers.cmake)
+# The asset table needs the Brotli decoder, which Debian ships for Linux only; the core can do
+# without it.
+get_target_property(host_sources zelo_host SOURCES)
+list(FILTER host_sources EXCLUDE REGEX "/host/bridge/assets\\.cpp$")
+set_target_properties(zelo_host PROPERTIES SOURCES "${host_sources}")
 if(WIN32)
-  target_link_libraries(zelo_portable_core PUBLIC shell32 ole32 uuid)
+  target_link_libraries(zelo_store PRIVATE shell32 ole32 uuid)  # SHGetKnownFolderPath
 endif()
 
 # GoogleTest from the sources Debian installs, built with this compiler.
@@ -54,23 +43,29 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   add_custom_target(wine_prefix ALL DEPENDS ${CMAKE_BINARY_DIR}/wine-prefix.stamp)
 endif()
 
-function(add_portable_tests name prefix)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${prefix}/*.cpp)
-  foreach(test IN LISTS POSIX_ONLY_TESTS)
-    if(WIN32)
-      list(FILTER sources EXCLUDE REGEX "/${test}\\.cpp$")
-    endif()
-  endforeach()
-  list(FILTER sources EXCLUDE REGEX "/(assets|autostart)_test\\.cpp$")
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE zelo_portable_core GTest::gtest_main)
-  if(TARGET wine_prefix)
-    add_dependencies(${name} wine_prefix)
-  endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60)
-endfunction()
-
 if(BUILD_TESTING)
-  add_portable_tests(host_tests host)
-  add_portable_tests(store_tests store)
+  add_library(zelo_test_helpers INTERFACE)
+  zelo_include_root(zelo_test_helpers tests)
+
+  # One test program per layer, as on Linux, without the tests that need what the core leaves
+  # out: the asset table, and symbolic links, file modes and fork() (store_file_safety_test,
+  # store_crash_test) on Windows.
+  function(zelo_portable_tests name prefix layer)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+    file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
+    list(FILTER sources EXCLUDE REGEX "/assets_test\\.cpp$")
+    if(WIN32)
+      list(FILTER sources EXCLUDE REGEX "/store_(file_safety|crash)_test\\.cpp$")
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${layer} zelo_test_helpers GTest::gtest_main)
+    if(TARGET wine_prefix)
+      add_dependencies(${name} wine_prefix)
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60)
+  endfunction()
+
+  zelo_portable_tests(base_tests host zelo_base host/base/*.cpp)
+  zelo_portable_tests(host_tests host zelo_host host/bridge/*.cpp host/window/*.cpp host/tray/*.cpp)
+  zelo_portable_tests(store_tests store zelo_store store/*.cpp)
 endif()

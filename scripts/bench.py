@@ -66,7 +66,7 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-# The steps of the start in their order, as the test build reports them (host/start_steps.h).
+# The steps of the start in their order, as the test build reports them (host/base/start_steps.h).
 START_STEPS = ["gtk_ready", "window_made", "page_requested", "script_ready", "page_laid_out", "mapped", "painted"]
 # Asked of the session bus at "gtk_ready" and answered while the page loads.
 PARALLEL_STEPS = ["instance_claimed"]

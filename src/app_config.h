@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/assets.h"
-#include "host/icon_pixels.h"
-#include "host/window_options.h"
+#include "host/bridge/assets.h"
+#include "host/base/icon_image.h"
+#include "host/window/window_options.h"
 
 namespace zelo {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/icon_pixels.h"
+#include "host/base/icon_image.h"
 
 // Generated at build time from icons/app-icon.svg: raw RGBA, rows from top to bottom.
 namespace zelo {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/bridge.h"
+#include "host/bridge/bridge.h"
 #include "store/store_service.h"
 
 namespace zelo {

@@ -4,32 +4,20 @@
 #include <memory>
 #include <utility>
 
-#include "host/bridge.h"
-#include "host/builtin_services.h"
-#include "host/fatal.h"
-#include "host/glib_event_loop.h"
-#include "host/glib_timer.h"
-#include "host/gtk/background_portal.h"
-#include "host/gtk/desktop_idle_time.h"
-#include "host/gtk/full_screen_watch.h"
-#include "host/gtk/notification_server_watch.h"
-#include "host/gtk/platform.h"
-#include "host/gtk/portal_do_not_disturb_watch.h"
-#include "host/gtk/tray_icon.h"
-#include "host/gtk/windows.h"
-#include "host/reminder_gate.h"
-#include "host/reminder_show.h"
-#include "host/show_window.h"
-#include "host/task_runner.h"
-#include "host/taskbar_fallback.h"
-#include "host/tray.h"
-#include "host/window_ops.h"
+#include "host/backend/backend.h"
+#include "host/base/fatal.h"
+#include "host/base/task_runner.h"
+#include "host/bridge/bridge.h"
+#include "host/bridge/builtin_services.h"
+#include "host/tray/tray.h"
+#include "host/window/reminder_gate.h"
+#include "host/window/reminder_show.h"
+#include "host/window/show_window.h"
+#include "host/window/taskbar_fallback.h"
+#include "host/window/window_ops.h"
 #include "src/app_autostart.h"
 #include "src/app_config.h"
 #include "src/app_store.h"
-#ifdef ZELO_PAGE_PROBE
-#include "host/gtk/probe/page_probe.h"
-#endif
 
 namespace {
 
@@ -51,13 +39,21 @@ int main() {
     using namespace zelo;
     const AppConfig& config = app_config();
 
-    gtk::Platform platform;
-    platform.start();
+    const BackendConfig backend_config{
+        .main_window = config.windows.front(),
+        .window_icon = config.window_icon,
+        .assets = config.assets,
+        .tray_id = config.identifier,
+        .tray_picture = {config.tray_icons, config.tray_icon_name, config.tray_attention_icons},
+        .autostart_reason = "Start " + std::string(config.product_name) + " when you log in",
+    };
+    const std::unique_ptr<Backend> backend = make_backend(backend_config);
 
-    GLibEventLoop loop;
+    EventLoop& loop = backend->loop();
     TaskRunner tasks(2);
     Bridge bridge(loop, tasks);
-    gtk::Windows windows(config.windows.front(), config.window_icon, config.assets, bridge);
+    const std::unique_ptr<WindowDirectory> windows_owner = backend->make_windows(bridge);
+    WindowDirectory& windows = *windows_owner;
 
     bridge.register_service("app", std::make_shared<AppInfoService>(std::string(config.product_name),
                                                                     std::string(config.version.text)));
@@ -68,8 +64,7 @@ int main() {
     const auto store = make_store_service(bridge, config.identifier);
     bridge.register_service("store", store);
 
-    gtk::BackgroundPortal background_portal("Start " + std::string(config.product_name) + " when you log in");
-    bridge.register_service("autostart", make_autostart_service(background_portal, tasks, config.product_name));
+    bridge.register_service("autostart", make_autostart_service(backend->background_portal(), tasks, config.product_name));
 
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<NativeTray> tray;
@@ -81,14 +76,12 @@ int main() {
         if (std::exchange(ending, true)) return;
         store->shut_down();
         if (tray) tray->flush();
-        platform.quit_loop();
+        backend->quit_loop();
     };
     // A reminder that runs out while the person is busy (a full-screen window, Do Not Disturb)
     // waits, and the tray icon says so; a request of theirs shows the window at once.
     // The countdown's show leaves the keys with whatever the person is typing into.
-    GLibTimer timer;
-    gtk::DesktopIdleTime idle_time;
-    ReminderShow reminder_show(loop, timer, windows, idle_time);
+    ReminderShow reminder_show(loop, backend->timer(), windows, backend->idle_time());
     ReminderGate reminders({
         .show_reminder = [&] { reminder_show.show(); },
         .show_window = [&] { show_main_window(loop, windows); },
@@ -96,11 +89,11 @@ int main() {
     });
     ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
     TaskbarFallback taskbar(quit);
-    windows.on_main_window_created([&](gtk::MainWindow& window) { taskbar.window_created(window); });
-    tray = std::make_unique<gtk::TrayIcon>(
-        config.identifier, TrayPicture{config.tray_icons, config.tray_icon_name, config.tray_attention_icons},
-        [&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
-        [&](bool available) { taskbar.tray_availability_changed(available, windows.existing_main()); });
+    backend->on_main_window_created([&](NativeWindow& window) { taskbar.window_created(window); });
+    tray = backend->make_tray([&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
+                              [&](bool available) {
+                                  taskbar.tray_availability_changed(available, backend->existing_main_window());
+                              });
     // ---- end of tray icon -----------------------------------------------------------------------
 
     // The countdown ran out. Whether the person lets reminders wait is their stored setting.
@@ -114,22 +107,11 @@ int main() {
     // Building: creating the main window runs its setup hook and starts loading the page. The
     // window comes on screen, and the icon goes into the notification area, once this is known to
     // be the only running copy; another copy is asked to show its window instead, and this one ends.
-    windows.main().hold_reveal();
-    platform.when_sole_copy([&] {
-        if (gtk::MainWindow* window = windows.existing_main()) window->release_reveal();
-        tray->start();
-    });
-    platform.on_show_requested([&] { reminders.show_requested(); });
-    gtk::FullScreenWatch full_screen([&](bool on) { reminders.set_sign(BusySign::FullScreenWindow, on); });
-    gtk::PortalDoNotDisturbWatch do_not_disturb([&](bool on) { reminders.set_sign(BusySign::DoNotDisturb, on); });
-    gtk::NotificationServerWatch notifications(
-        [&](bool inhibited) { reminders.set_sign(BusySign::NotificationsInhibited, inhibited); });
+    backend->open_main_window([&] { tray->start(); });
+    backend->on_show_requested([&] { reminders.show_requested(); });
+    backend->watch_busy_signs([&](BusySign sign, bool present) { reminders.set_sign(sign, present); });
 
-#ifdef ZELO_PAGE_PROBE
-    gtk::PageProbe probe(windows);
-#endif
-
-    platform.run_loop();
+    backend->run_loop();
     tasks.shut_down();
     return EXIT_SUCCESS;
 }

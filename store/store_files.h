@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/json.h"
+#include "host/base/json.h"
 #include "store/store_error.h"
 
 namespace zelo {

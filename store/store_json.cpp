@@ -4,7 +4,7 @@
 #include <cctype>
 #include <optional>
 
-#include "host/json_nesting.h"
+#include "host/base/json_nesting.h"
 #include "store/store_error.h"
 
 namespace zelo {

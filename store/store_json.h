@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/json.h"
+#include "host/base/json.h"
 
 namespace zelo {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "host/args.h"
+#include "host/base/args.h"
 #include "store/store_error.h"
 #include "store/store_json.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "host/json.h"
+#include "host/base/json.h"
 #include "store/store_files.h"
 
 namespace zelo {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/host_service.h"
-#include "host/task_runner.h"
+#include "host/base/host_service.h"
+#include "host/base/task_runner.h"
 #include "store/store_files.h"
 #include "store/store_operations.h"
 

@@ -73,9 +73,6 @@ Rendered render(RsvgHandle* svg, int size, bool with_badge = false) {
 void put_le(std::string& s, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xff);
 }
-void put_be(std::string& s, uint32_t v) {
-    for (int i = 3; i >= 0; --i) s += char((v >> (8 * i)) & 0xff);
-}
 
 // An ICO file whose images are PNG streams.
 std::string ico(const std::vector<const Rendered*>& images) {
@@ -96,18 +93,6 @@ std::string ico(const std::vector<const Rendered*>& images) {
     }
     for (const auto* image : images) out += image->png;
     return out;
-}
-
-std::string icns(const Rendered& r128, const Rendered& r256, const Rendered& r512) {
-    std::string body;
-    for (auto [type, image] : {std::pair{"ic07", &r128}, {"ic08", &r256}, {"ic09", &r512}}) {
-        body += type;
-        put_be(body, 8 + image->png.size());
-        body += image->png;
-    }
-    std::string out = "icns";
-    put_be(out, 8 + body.size());
-    return out + body;
 }
 
 void write(const fs::path& path, const std::string& bytes) {
@@ -142,8 +127,6 @@ int main(int argc, char** argv) {
     write(icons / "128x128.png", r128.png);
     write(icons / "128x128@2x.png", r256.png);
     write(icons / "icon.png", r512.png);
-    write(icons / "icon.ico", ico({&r16, &r32, &r48, &r256}));
-    write(icons / "icon.icns", icns(r128, r256, r512));
     write(web / "app-icon.png", r512.png);
     write(web / "favicon.ico", ico({&r16, &r32, &r48}));
 

@@ -7,11 +7,11 @@
 
 #include <iostream>
 
-#include "host/fatal.h"
-#include "host/gtk/desktop_color_scheme.h"
-#include "host/gtk/single_instance.h"
+#include "host/base/fatal.h"
+#include "host/gtk/desktop/desktop_color_scheme.h"
+#include "host/gtk/desktop/single_instance.h"
 #include "host/gtk/web_engine_environment.h"
-#include "host/start_steps.h"
+#include "host/base/start_steps.h"
 
 namespace zelo::gtk {
 namespace {

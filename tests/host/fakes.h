@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/bridge.h"
-#include "host/event_loop.h"
-#include "host/json.h"
-#include "host/native_window.h"
+#include "host/bridge/bridge.h"
+#include "host/base/event_loop.h"
+#include "host/base/json.h"
+#include "host/window/native_window.h"
 
 namespace zelo::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/args.h"
+#include "host/base/args.h"
 #include "tests/store/store_harness.h"
 
 namespace zelo {

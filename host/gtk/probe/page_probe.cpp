@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/start_steps.h"
+#include "host/base/start_steps.h"
 
 namespace zelo::gtk {
 namespace {
@@ -28,7 +28,7 @@ constexpr const char* kInterface = R"XML(
 
 }  // namespace
 
-PageProbe::PageProbe(Windows& windows) : windows_(windows) {
+PageProbe::PageProbe(MainWindowKeeper& windows) : windows_(windows) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return;
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kInterface, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 #include <gio/gio.h>
 
-#include "host/gtk/windows.h"
+#include "host/gtk/window/main_window_keeper.h"
 
 namespace zelo::gtk {
 
@@ -10,13 +10,13 @@ namespace zelo::gtk {
 // "/org/zelovay/PageProbe". Never built into the shipped program.
 class PageProbe {
 public:
-    explicit PageProbe(Windows& windows);
+    explicit PageProbe(MainWindowKeeper& windows);
     ~PageProbe();
 
 private:
     static void on_method(GDBusConnection*, const char*, const char*, const char*, const char* method,
                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
-    Windows& windows_;
+    MainWindowKeeper& windows_;
     guint owner_id_ = 0;
     guint registration_id_ = 0;
 };

@@ -1,0 +1,56 @@
+#include "host/autostart/autostart_service.h"
+
+#include <exception>
+
+#include "host/base/args.h"
+
+namespace zelo {
+namespace {
+
+constexpr const char* kRefused = "the desktop did not allow it";
+
+}  // namespace
+
+void AutostartService::handle(const std::string& operation, const Json& args, const CallContext&, Respond respond) {
+    if (operation == "get") {
+        if (entry_->exists()) return respond(Answer::success(true));
+        portal_.find([respond](bool present) { respond(present ? Answer::success() : Answer::success(false)); });
+        return;
+    }
+    if (operation == "set") return set(Args(operation, args).boolean("enabled"), std::move(respond));
+    respond(Answer::failure("command " + operation + " not found"));
+}
+
+void AutostartService::set(bool enable, Respond respond) {
+    std::filesystem::path program;
+    try {
+        program = entry_->running_program();
+    } catch (const std::exception& failure) {
+        return respond(Answer::failure(failure.what()));
+    }
+    portal_.request_autostart(enable, {program.string()}, [this, enable, program, respond](PortalOutcome outcome) {
+        switch (outcome) {
+            case PortalOutcome::Refused: return respond(Answer::failure(kRefused));
+            // The portal starts the program now; an entry of our own would start it a second time.
+            case PortalOutcome::Done: return change_entry(false, program, [enable, respond](Answer answer) {
+                respond(answer.ok ? Answer::success(enable) : answer);
+            });
+            case PortalOutcome::NotHandled: return change_entry(enable, program, respond);
+        }
+    });
+}
+
+void AutostartService::change_entry(bool enable, const std::filesystem::path& program, Respond respond) {
+    auto work = [entry = entry_, enable, program, respond] {
+        try {
+            if (enable) entry->write(program);
+            else entry->remove();
+            respond(Answer::success(enable));
+        } catch (const std::exception& failure) {
+            respond(Answer::failure(failure.what()));
+        }
+    };
+    if (!tasks_.spawn(work)) respond(Answer::failure("the program is ending"));
+}
+
+}  // namespace zelo

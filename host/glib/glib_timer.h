@@ -1,0 +1,12 @@
+#pragma once
+#include "host/window/input_idle.h"
+
+namespace zelo {
+
+// LoopTimer on the default GLib main context.
+class GLibTimer final : public LoopTimer {
+public:
+    void after(milliseconds delay, std::function<void()> work) override;
+};
+
+}  // namespace zelo

@@ -1,0 +1,99 @@
+// This build runs on GTK 3, WebKitGTK and the session bus.
+#include <optional>
+
+#include "host/backend/backend.h"
+#include "host/glib/glib_event_loop.h"
+#include "host/glib/glib_timer.h"
+#include "host/gtk/desktop/background_portal.h"
+#include "host/gtk/desktop/desktop_idle_time.h"
+#include "host/gtk/desktop/full_screen_watch.h"
+#include "host/gtk/desktop/notification_server_watch.h"
+#include "host/gtk/desktop/portal_do_not_disturb_watch.h"
+#include "host/gtk/platform.h"
+#include "host/gtk/tray/tray_icon.h"
+#include "host/gtk/window/main_window_keeper.h"
+#ifdef ZELO_PAGE_PROBE
+#include "host/gtk/probe/page_probe.h"
+#endif
+
+namespace zelo {
+namespace {
+
+// The signs that the person is busy, as this desktop shows them.
+struct BusySignWatches {
+    explicit BusySignWatches(const std::function<void(BusySign, bool)>& on_change)
+        : full_screen([on_change](bool on) { on_change(BusySign::FullScreenWindow, on); }),
+          do_not_disturb([on_change](bool on) { on_change(BusySign::DoNotDisturb, on); }),
+          notifications([on_change](bool inhibited) { on_change(BusySign::NotificationsInhibited, inhibited); }) {}
+
+    gtk::FullScreenWatch full_screen;
+    gtk::PortalDoNotDisturbWatch do_not_disturb;
+    gtk::NotificationServerWatch notifications;
+};
+
+// GTK and the single-instance claim, started before anything else uses the display or the bus.
+struct StartedPlatform : gtk::Platform {
+    StartedPlatform() { start(); }
+};
+
+class GtkBackend final : public Backend {
+public:
+    explicit GtkBackend(const BackendConfig& config) : config_(config), background_portal_(config.autostart_reason) {}
+
+    EventLoop& loop() override { return loop_; }
+    LoopTimer& timer() override { return timer_; }
+    InputIdleTime& idle_time() override { return idle_time_; }
+    BackgroundPortal& background_portal() override { return background_portal_; }
+
+    std::unique_ptr<WindowDirectory> make_windows(Bridge& bridge) override {
+        auto windows = std::make_unique<gtk::MainWindowKeeper>(config_.main_window, config_.window_icon,
+                                                               config_.assets, bridge);
+        windows_ = windows.get();
+        return windows;
+    }
+    NativeWindow* existing_main_window() override { return windows_->existing_main(); }
+    void on_main_window_created(std::function<void(NativeWindow&)> hook) override {
+        windows_->on_main_window_created(std::move(hook));
+    }
+    void open_main_window(std::function<void()> sole_copy) override {
+        windows_->main().hold_reveal();
+        platform_.when_sole_copy([this, sole_copy = std::move(sole_copy)] {
+            if (gtk::MainWindow* window = windows_->existing_main()) window->release_reveal();
+            sole_copy();
+        });
+    }
+    void on_show_requested(std::function<void()> show) override { platform_.on_show_requested(std::move(show)); }
+
+    std::unique_ptr<NativeTray> make_tray(std::function<void(const TrayEvent&)> on_event,
+                                          std::function<void(bool)> on_availability) override {
+        return std::make_unique<gtk::TrayIcon>(config_.tray_id, config_.tray_picture, std::move(on_event),
+                                               std::move(on_availability));
+    }
+    void watch_busy_signs(std::function<void(BusySign, bool)> on_change) override {
+        busy_signs_.emplace(on_change);
+    }
+
+    void run_loop() override {
+#ifdef ZELO_PAGE_PROBE
+        gtk::PageProbe probe(*windows_);
+#endif
+        platform_.run_loop();
+    }
+    void quit_loop() override { platform_.quit_loop(); }
+
+private:
+    const BackendConfig config_;
+    StartedPlatform platform_;
+    GLibEventLoop loop_;
+    GLibTimer timer_;
+    gtk::DesktopIdleTime idle_time_;
+    gtk::BackgroundPortal background_portal_;
+    gtk::MainWindowKeeper* windows_ = nullptr;  // owned by the program
+    std::optional<BusySignWatches> busy_signs_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_backend(const BackendConfig& config) { return std::make_unique<GtkBackend>(config); }
+
+}  // namespace zelo

@@ -1,0 +1,30 @@
+#pragma once
+#include <gio/gio.h>
+
+#include "host/gtk/gobject_ptr.h"
+#include "host/window/input_idle.h"
+
+namespace zelo::gtk {
+
+// The desktop's input idle time: GNOME's idle monitor on the session bus where it runs (under
+// Wayland it alone sees every input), otherwise the X server's screen-saver idle time.
+class DesktopIdleTime final : public InputIdleTime {
+public:
+    DesktopIdleTime();
+    ~DesktopIdleTime() override;
+    DesktopIdleTime(const DesktopIdleTime&) = delete;
+    DesktopIdleTime& operator=(const DesktopIdleTime&) = delete;
+
+    void query(Reply reply) override;
+
+private:
+    static void on_monitor_reply(GObject* bus, GAsyncResult* result, gpointer data);
+
+    GObjectPtr<GDBusConnection> bus_;
+    GObjectPtr<GCancellable> cancellable_;
+};
+
+// The X server's time since the last input; none off X11 or without the screen-saver extension.
+std::optional<milliseconds> x_server_idle_time();
+
+}  // namespace zelo::gtk

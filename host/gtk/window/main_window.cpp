@@ -1,0 +1,558 @@
+#include "host/gtk/window/main_window.h"
+
+#include <gdk/gdkx.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
+#include <iostream>
+#include <utility>
+
+#include "host/bridge/assets.h"
+#include "host/base/guard.h"
+#include "host/bridge/page_script.h"
+#include "host/base/fatal.h"
+#include "host/base/start_steps.h"
+
+namespace zelo::gtk {
+namespace {
+
+GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
+    GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+    auto pixbuf = adopt(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+// Hidden windows keep their timers at full rate: the reminder's countdown runs in a hidden page.
+void keep_timers_running_when_hidden(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0)
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
+}
+
+// The page's own background colours, dark and light.
+constexpr const char* kDarkBackground = "#121212";
+constexpr const char* kLightBackground = "#f9f9f9";
+// A page that never says it shows something still gets its window mapped after this long.
+constexpr guint kRevealCeilingMs = 2000;
+
+bool dark_theme_preferred() {
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    return dark;
+}
+
+MonitorInfo monitor_info(GdkMonitor* monitor) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(monitor, &g);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    const char* model = gdk_monitor_get_model(monitor);
+    return {model ? model : "", {g.x * scale, g.y * scale, g.width * scale, g.height * scale}, double(scale)};
+}
+
+bool is_x11(GdkWindow* window) { return window != nullptr && GDK_IS_X11_WINDOW(window); }
+
+bool is_wayland(GdkWindow* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+    return window != nullptr && GDK_IS_WAYLAND_WINDOW(window);
+#else
+    return false;
+#endif
+}
+
+// The time stamp for a request to the window manager: the X server's time, or none on Wayland,
+// where GTK asks the compositor with an activation token instead.
+guint32 request_time(GdkWindow* window) { return is_x11(window) ? gdk_x11_get_server_time(window) : GDK_CURRENT_TIME; }
+
+// Asks the window manager to activate the window as a pager would (source indication 2), which
+// window managers honour even when they refuse an application's own request.
+void request_activation_from_window_manager(GtkWindow* window) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!is_x11(gdk_window)) return;
+    GdkDisplay* display = gdk_window_get_display(gdk_window);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(gdk_window);
+    event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = gdk_x11_get_server_time(gdk_window);
+    XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(xdisplay);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context,
+                       Bridge& bridge)
+    : label_(options.label), bridge_(bridge) {
+    window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+    gtk_window_set_title(window_.get(), std::string(options.title).c_str());
+    gtk_window_set_default_size(window_.get(), options.width, options.height);
+    gtk_window_set_resizable(window_.get(), options.resizable);
+    gtk_window_set_decorated(window_.get(), options.decorations);
+    gtk_window_set_deletable(window_.get(), options.closable);
+    gtk_window_set_skip_taskbar_hint(window_.get(), options.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window_.get(), options.skip_taskbar);
+    gtk_window_set_keep_above(window_.get(), options.always_on_top);
+    gtk_window_set_focus_on_map(window_.get(), options.focused);
+    focused_on_map_ = options.focused;
+    always_on_top_ = options.always_on_top;
+    // Tiling window managers (i3, sway) float a utility window at its own size and place instead
+    // of stretching it over a tile. A dialog would float too, but mutter gives a dialog without a
+    // parent a taskbar entry whatever the window asks for.
+    gtk_window_set_type_hint(window_.get(), GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_icon(window_.get(), pixbuf_from(icon).get());
+
+    content_ = adopt(webkit_user_content_manager_new());
+    WebKitUserContentManager* content = content_.get();
+    const std::string bridge_script = page_bridge_script(label_);
+    WebKitUserScript* script =
+        webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    const std::string channel(kMessageChannel);
+    message_handler_ = SignalConnection(content, ("script-message-received::" + channel).c_str(),
+                                        G_CALLBACK(on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
+    const std::string shown_channel(kPageShownChannel);
+    page_shown_handler_ = SignalConnection(content, ("script-message-received::" + shown_channel).c_str(),
+                                           G_CALLBACK(on_page_shown), this);
+    webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
+
+    const auto settings = adopt(webkit_settings_new());
+    keep_timers_running_when_hidden(settings.get());
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                         content, "settings", settings.get(), nullptr));
+    color_scheme_ = std::make_unique<PageColorScheme>(content, view_);
+    // Until the page paints, the window shows its background: the page's own, not GTK's grey.
+    paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    view_handler_ =
+        SignalConnection(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+
+    delete_handler_ = SignalConnection(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
+    destroy_handler_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
+    map_handler_ = SignalConnection(window_.get(), "map-event", G_CALLBACK(on_map_event), this);
+    unmap_handler_ = SignalConnection(window_.get(), "unmap-event", G_CALLBACK(on_unmap_event), this);
+    draw_handler_ = SignalConnection(view_, "draw", G_CALLBACK(on_view_drawn), this);
+    active_handler_ = SignalConnection(window_.get(), "notify::is-active", G_CALLBACK(on_active_changed), this);
+    foreign_destroy_watch_ =
+        std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()), [this] { on_native_window_lost(); });
+    bridge_.attach_page(label_, *this);
+
+    // The page "index.html" is the origin's root; any other page is joined to it.
+    const std::string page(options.page);
+    page_uri_ = std::string(kAppOrigin) + "/" + (page == "index.html" ? "" : page);
+    webkit_web_view_load_uri(view_, page_uri_.c_str());
+
+    gtk_widget_realize(GTK_WIDGET(window_.get()));
+    run_setup_hook();
+    gtk_widget_show(GTK_WIDGET(view_));
+    // Mapped once the page shows something, or after the ceiling if it never says so.
+    if (options.visible) {
+        focus_when_revealed_ = options.focused;
+        reveal_timeout_ = g_timeout_add(kRevealCeilingMs, on_reveal_timeout, this);
+    } else {
+        revealed_ = true;
+    }
+}
+
+void MainWindow::paint_background(const char* colour) {
+    GdkRGBA rgba;
+    gdk_rgba_parse(&rgba, colour);
+    webkit_web_view_set_background_color(view_, &rgba);
+    const auto css = adopt(gtk_css_provider_new());
+    const std::string rule = std::string("window { background-color: ") + colour + "; }";
+    gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_.get())),
+                                   GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void MainWindow::reveal() {
+    if (revealed_) return;
+    if (reveal_held_) {
+        reveal_waiting_ = true;
+        return;
+    }
+    revealed_ = true;
+    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
+    reveal_timeout_ = 0;
+    gtk_widget_show(GTK_WIDGET(window_.get()));
+    if (focus_when_revealed_) focus();
+}
+
+void MainWindow::release_reveal() {
+    reveal_held_ = false;
+    if (std::exchange(reveal_waiting_, false)) reveal();
+}
+
+void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+    mark_start_step("page_laid_out");
+    static_cast<MainWindow*>(data)->reveal();
+}
+
+gboolean MainWindow::on_reveal_timeout(gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->reveal_timeout_ = 0;
+    self->reveal();
+    return G_SOURCE_REMOVE;
+}
+
+// The quiet moment in which the page takes no key as an answer starts when the person can first
+// see the page: the first time the view is drawn after the window was mapped.
+gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (const auto at = std::exchange(self->place_when_mapped_, std::nullopt))
+        gtk_window_move(self->window_.get(), at->x, at->y);
+    self->awaiting_first_draw_ = true;
+    gtk_widget_queue_draw(GTK_WIDGET(self->view_));
+    return FALSE;
+}
+
+gboolean MainWindow::on_view_drawn(GtkWidget*, cairo_t*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (std::exchange(self->awaiting_first_draw_, false)) {
+        self->drawn_since_map_ = true;
+        self->tell_page_on_screen(true);
+    }
+    return FALSE;
+}
+
+gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->awaiting_first_draw_ = self->drawn_since_map_ = false;
+    self->tell_page_on_screen(false);
+    return FALSE;
+}
+
+void MainWindow::on_active_changed(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->staying_above_ && gtk_window_is_active(self->window_.get())) self->stop_staying_above();
+}
+
+void MainWindow::tell_page_on_screen(bool on_screen) {
+    run_script(std::string("window.__ZELO__?.windowOnScreen?.(") + (on_screen ? "true" : "false") + ")");
+}
+
+void MainWindow::stop_staying_above() {
+    staying_above_ = false;
+    gtk_window_set_keep_above(window_.get(), always_on_top_);
+}
+
+MainWindow::~MainWindow() {
+    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
+    if (window_.get()) {
+        bridge_.detach_page(label_);
+        forget_window();
+    }
+}
+
+// Every handler that points at this object goes with the window, the page's messages included.
+void MainWindow::forget_window() {
+    color_scheme_.reset();
+    message_handler_.disconnect();
+    page_shown_handler_.disconnect();
+    content_.reset();
+    view_handler_.disconnect();
+    delete_handler_.disconnect();
+    destroy_handler_.disconnect();
+    map_handler_.disconnect();
+    unmap_handler_.disconnect();
+    draw_handler_.disconnect();
+    active_handler_.disconnect();
+    foreign_destroy_watch_.reset();
+    GObjectPtr<GtkWindow> window = std::move(window_);
+    view_ = nullptr;
+    gtk_widget_destroy(GTK_WIDGET(window.get()));
+}
+
+void MainWindow::run_setup_hook() {
+    GdkWindow* gdk_window = native();
+    // On Wayland the compositor places every window itself.
+    if (is_wayland(gdk_window)) return;
+    if (!is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
+    // The frame-shadow extension of other platforms has no counterpart here.
+    center();
+}
+
+void MainWindow::center() {
+    GdkWindow* gdk_window = native();
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
+    if (!monitor) fatal("Can't center window.", "no monitor is near the window");
+    const MonitorInfo info = monitor_info(monitor);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    int width, height;
+    gtk_window_get_size(window_.get(), &width, &height);
+    const Point at = centred_position(info.rect, width * scale, height * scale);
+    place({at.x / scale, at.y / scale});
+    gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
+}
+
+void MainWindow::place(Point at) {
+    gtk_window_move(window_.get(), at.x, at.y);
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) place_when_mapped_ = at;
+}
+
+// A tiling window manager that floats the window can shift it by the title bar and border it
+// would have drawn, though the window asks for none (i3 does, each time the window is mapped):
+// once mapped, the window is moved again to where it was put.
+
+void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
+    gtk_window_set_skip_taskbar_hint(window_.get(), !enabled);
+    gtk_window_set_skip_pager_hint(window_.get(), !enabled);
+    end_process_on_close_ = enabled ? std::move(end_process) : nullptr;
+}
+
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->end_process_on_close_) {
+        self->end_process_on_close_();
+        return FALSE;
+    }
+    // The tray icon can bring the window back, and so can the countdown: closing only hides it,
+    // as the page's cross does, and the page with its countdown goes on.
+    self->hide();
+    return TRUE;
+}
+
+// Another client destroyed the native window, and the watch has taken the widget down. Without a
+// tray icon that is the close command; with one, the window is hidden, as after closing, and gets
+// a new native window, while the page and its countdown go on in the same web view.
+void MainWindow::on_native_window_lost() {
+    if (end_process_on_close_) {
+        end_process_on_close_();
+        return;
+    }
+    revealed_ = true;
+    hidden_at_.reset();
+    gtk_widget_realize(GTK_WIDGET(window_.get()));
+    center();
+}
+
+void MainWindow::on_destroy(GtkWidget*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->bridge_.detach_page(self->label_);
+    self->revealed_ = true;
+    if (self->reveal_timeout_ != 0) g_source_remove(self->reveal_timeout_);
+    self->reveal_timeout_ = 0;
+    self->forget_window();  // destroying a window in its "destroy" handler does nothing more
+}
+
+gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string_view target = uri ? uri : "";
+    const bool inside = target == kAppOrigin || target.substr(0, kAppOrigin.size() + 1) == std::string(kAppOrigin) + "/";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && inside) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+// Whatever ended the page's web process (a crash, memory pressure, a page that asked for too
+// much), the countdown lives in that page: load it again in a new one.
+void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                           gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    const char* cause = "ended by the host";
+    if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
+    std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
+    webkit_web_view_load_uri(view, self->page_uri_.c_str());
+}
+
+void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) {
+        std::cerr << "ignored a page message that is not a string" << std::endl;
+        return;
+    }
+    char* text = jsc_value_to_string(value);
+    run_guarded("page message", [&] { self->bridge_.receive(self->label_, text); });
+    g_free(text);
+}
+
+void MainWindow::run_script(const std::string& script) {
+    if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+GdkWindowState MainWindow::state() { return native() ? gdk_window_get_state(native()) : GdkWindowState(0); }
+
+GdkRectangle MainWindow::frame() {
+    GdkRectangle frame{};
+    if (native()) gdk_window_get_frame_extents(native(), &frame);
+    return frame;
+}
+
+double MainWindow::scale_factor() { return scale(); }
+
+Point MainWindow::inner_position() {
+    int x = 0, y = 0;
+    if (native()) gdk_window_get_origin(native(), &x, &y);
+    return {x * scale(), y * scale()};
+}
+
+Point MainWindow::outer_position() {
+    const GdkRectangle f = frame();
+    return {f.x * scale(), f.y * scale()};
+}
+
+Size MainWindow::inner_size() {
+    int width, height;
+    gtk_window_get_size(window_.get(), &width, &height);
+    return {width * scale(), height * scale()};
+}
+
+Size MainWindow::outer_size() {
+    const GdkRectangle f = frame();
+    return {f.width * scale(), f.height * scale()};
+}
+
+bool MainWindow::is_fullscreen() { return state() & GDK_WINDOW_STATE_FULLSCREEN; }
+bool MainWindow::is_minimized() { return state() & GDK_WINDOW_STATE_ICONIFIED; }
+bool MainWindow::is_maximized() { return gtk_window_is_maximized(window_.get()); }
+bool MainWindow::is_focused() { return gtk_window_is_active(window_.get()); }
+bool MainWindow::is_decorated() { return gtk_window_get_decorated(window_.get()); }
+bool MainWindow::is_resizable() { return gtk_window_get_resizable(window_.get()); }
+bool MainWindow::is_maximizable() { return gtk_window_get_resizable(window_.get()); }
+bool MainWindow::is_minimizable() { return true; }
+bool MainWindow::is_closable() { return gtk_window_get_deletable(window_.get()); }
+bool MainWindow::is_visible() { return gtk_widget_get_visible(GTK_WIDGET(window_.get())); }
+std::string MainWindow::title() { return gtk_window_get_title(window_.get()) ? gtk_window_get_title(window_.get()) : ""; }
+
+std::optional<MonitorInfo> MainWindow::current_monitor() {
+    GdkWindow* gdk_window = native();
+    if (!gdk_window) return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
+    if (!monitor) return std::nullopt;
+    return monitor_info(monitor);
+}
+
+std::optional<MonitorInfo> MainWindow::primary_monitor() {
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window_.get())));
+    if (!monitor) return std::nullopt;
+    return monitor_info(monitor);
+}
+
+std::vector<MonitorInfo> MainWindow::available_monitors() {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+    std::vector<MonitorInfo> monitors;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+        monitors.push_back(monitor_info(gdk_display_get_monitor(display, i)));
+    return monitors;
+}
+
+std::optional<std::string> MainWindow::theme() {
+    gboolean prefer_dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+    return prefer_dark ? "dark" : "light";
+}
+
+void MainWindow::request_user_attention(bool) { gtk_window_set_urgency_hint(window_.get(), TRUE); }
+void MainWindow::set_resizable(bool resizable) { gtk_window_set_resizable(window_.get(), resizable); }
+void MainWindow::maximize() { gtk_window_maximize(window_.get()); }
+void MainWindow::unmaximize() { gtk_window_unmaximize(window_.get()); }
+void MainWindow::minimize() { gtk_window_iconify(window_.get()); }
+void MainWindow::unminimize() { gtk_window_deiconify(window_.get()); }
+void MainWindow::show() {
+    // A window still waiting for its page is mapped, and focused, as soon as the page shows.
+    if (!revealed_) {
+        focus_when_revealed_ = true;
+        return;
+    }
+    // GTK maps a window again where it last placed it itself, not where the user dragged it.
+    if (hidden_at_) place(*hidden_at_);
+    gtk_widget_show(GTK_WIDGET(window_.get()));
+}
+void MainWindow::hide() {
+    revealed_ = true;  // a page that hides its window before it was mapped keeps it hidden
+    if (gtk_widget_get_visible(GTK_WIDGET(window_.get()))) {
+        Point at{};
+        gtk_window_get_position(window_.get(), &at.x, &at.y);
+        hidden_at_ = at;
+    }
+    gtk_widget_hide(GTK_WIDGET(window_.get()));
+    if (staying_above_) stop_staying_above();
+}
+void MainWindow::close() { gtk_window_close(window_.get()); }
+void MainWindow::set_always_on_top(bool on_top) {
+    always_on_top_ = on_top;
+    if (!staying_above_) gtk_window_set_keep_above(window_.get(), on_top);
+}
+void MainWindow::set_size(Size size) { gtk_window_resize(window_.get(), size.width / scale(), size.height / scale()); }
+void MainWindow::set_position(Point position) {
+    hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
+    place({position.x / scale(), position.y / scale()});
+}
+
+void MainWindow::focus() {
+    // Presenting maps a hidden window, and only the host's own show may do that.
+    if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
+    // A window on screen already, but behind others or not active, comes up now: the page counts
+    // its quiet moment from here. One that came forward above the others without the focus has
+    // been seen since then.
+    if (drawn_since_map_ && !staying_above_ && !gtk_window_is_active(window_.get())) tell_page_on_screen(true);
+    gtk_window_present_with_time(window_.get(), request_time(native()));
+    // The window manager answers asynchronously: look again shortly, and ask it directly once.
+    g_timeout_add(
+        150,
+        [](gpointer data) -> gboolean {
+            auto* window = GTK_WINDOW(data);
+            // Minimized since: asking the window manager now would restore it.
+            GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+            const bool minimized = native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
+            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimized && !gtk_window_is_active(window))
+                request_activation_from_window_manager(window);
+            g_object_unref(window);
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(window_.get()));
+}
+
+void MainWindow::show_without_focus() {
+    if (!revealed_) return;  // still being mapped at start, with the focus
+    const bool visible = gtk_widget_get_visible(GTK_WIDGET(window_.get()));
+    if (visible && staying_above_) return;
+    staying_above_ = true;
+    gtk_window_set_keep_above(window_.get(), TRUE);
+    if (visible) {
+        if (drawn_since_map_) tell_page_on_screen(true);  // raised above the others now
+        return;
+    }
+    // Mapped with the window manager told not to give it the focus (a user time of 0).
+    gtk_window_set_focus_on_map(window_.get(), FALSE);
+    show();
+    gtk_window_set_focus_on_map(window_.get(), focused_on_map_);
+}
+
+void MainWindow::start_dragging() {
+    GdkWindow* gdk_window = native();
+    if (!gdk_window) return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
+    GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    GdkModifierType mask;
+    int x, y;
+    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, &x, &y, &mask);
+    // The page's message can arrive after a quick click has already ended; starting a move then
+    // would leave the window following the pointer until the next click.
+    if (!(mask & GDK_BUTTON1_MASK)) return;
+    gtk_window_begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
+}
+
+}  // namespace zelo::gtk

@@ -1,0 +1,132 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/bridge/bridge.h"
+#include "host/gtk/window/foreign_destroy_watch.h"
+#include "host/gtk/gobject_ptr.h"
+#include "host/gtk/window/page_color_scheme.h"
+#include "host/window/native_window.h"
+#include "host/base/icon_image.h"
+#include "host/window/window_options.h"
+
+namespace zelo::gtk {
+
+// A frameless top-level window holding the web view that shows the application origin.
+class MainWindow final : public NativeWindow, public Page {
+public:
+    MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge);
+    ~MainWindow() override;
+
+    GtkWindow* gtk_window() const { return window_.get(); }
+    WebKitWebView* web_view() const { return view_; }
+    const std::string& label() const { return label_; }
+
+    // Placement at start-up: checks for a native X11 window, then centres on the nearest monitor.
+    void run_setup_hook();
+    // Keeps the window off the screen, even once its page shows, until release_reveal().
+    void hold_reveal() { reveal_held_ = true; }
+    void release_reveal();
+
+    // Page
+    void run_script(const std::string& script) override;
+
+    // NativeWindow
+    double scale_factor() override;
+    Point inner_position() override;
+    Point outer_position() override;
+    Size inner_size() override;
+    Size outer_size() override;
+    bool is_fullscreen() override;
+    bool is_minimized() override;
+    bool is_maximized() override;
+    bool is_focused() override;
+    bool is_decorated() override;
+    bool is_resizable() override;
+    bool is_maximizable() override;
+    bool is_minimizable() override;
+    bool is_closable() override;
+    bool is_visible() override;
+    std::string title() override;
+    std::optional<MonitorInfo> current_monitor() override;
+    std::optional<MonitorInfo> primary_monitor() override;
+    std::vector<MonitorInfo> available_monitors() override;
+    std::optional<std::string> theme() override;
+    void request_user_attention(bool critical) override;
+    void set_resizable(bool resizable) override;
+    void maximize() override;
+    void unmaximize() override;
+    void minimize() override;
+    void unminimize() override;
+    void show() override;
+    void hide() override;
+    void close() override;
+    void set_always_on_top(bool on_top) override;
+    void set_size(Size size) override;
+    void set_position(Point position) override;
+    void focus() override;
+    void show_without_focus() override;
+    void start_dragging() override;
+    void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
+
+private:
+    static void on_destroy(GtkWidget*, gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    static void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    static gboolean on_reveal_timeout(gpointer self);
+    static gboolean on_map_event(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_unmap_event(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_view_drawn(GtkWidget*, cairo_t*, gpointer self);
+    static void on_active_changed(GObject*, GParamSpec*, gpointer self);
+    // Tells the page whether the window shows it on screen from now on (see page_script.h).
+    void tell_page_on_screen(bool on_screen);
+    // Back to the window's own stacking after show_without_focus().
+    void stop_staying_above();
+    // Maps the window the first time, once its page shows something.
+    void reveal();
+    void paint_background(const char* colour);
+    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    void center();
+    // Moves the window (logical pixels), again once mapped if it is hidden now.
+    void place(Point at);
+    void on_native_window_lost();
+    // Disconnects every handler that points here and destroys the window.
+    void forget_window();
+    GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_.get())); }
+    int scale() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_.get())); }
+    GdkWindowState state();
+    GdkRectangle frame();  // the window with its frame, in logical pixels
+
+    std::string label_;
+    std::string page_uri_;
+    Bridge& bridge_;
+    GObjectPtr<GtkWindow> window_;
+    WebKitWebView* view_ = nullptr;  // the window's child
+    GObjectPtr<WebKitUserContentManager> content_;
+    std::unique_ptr<PageColorScheme> color_scheme_;  // on content_ and view_
+    SignalConnection message_handler_, page_shown_handler_;  // on content_
+    SignalConnection view_handler_, delete_handler_, destroy_handler_;
+    SignalConnection map_handler_, unmap_handler_, draw_handler_, active_handler_;
+    std::unique_ptr<ForeignDestroyWatch> foreign_destroy_watch_;
+    bool revealed_ = false;
+    bool reveal_held_ = false;
+    bool reveal_waiting_ = false;  // the page showed while the reveal was held
+    bool focus_when_revealed_ = false;
+    bool focused_on_map_ = true;     // the window's own choice, for maps other than show_without_focus()
+    bool always_on_top_ = false;     // the window's own choice
+    bool staying_above_ = false;     // above the others until it takes the focus (show_without_focus)
+    bool awaiting_first_draw_ = false;  // mapped, its page not drawn since
+    bool drawn_since_map_ = false;
+    guint reveal_timeout_ = 0;
+    std::optional<Point> hidden_at_;  // logical pixels, where the window was when last hidden
+    std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
+    std::function<void()> end_process_on_close_;
+};
+
+}  // namespace zelo::gtk

@@ -1,0 +1,32 @@
+#include "host/gtk/window/main_window_keeper.h"
+
+#include "host/gtk/window/app_origin.h"
+#include "host/gtk/window/start_paint_marks.h"
+#include "host/base/start_steps.h"
+
+namespace zelo::gtk {
+
+MainWindowKeeper::MainWindowKeeper(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge)
+    : main_options_(main), icon_(icon), bridge_(bridge), context_(adopt(create_app_web_context(assets))) {}
+
+MainWindowKeeper::~MainWindowKeeper() { main_.reset(); }  // the window before the context it uses
+
+NativeWindow* MainWindowKeeper::find(const std::string& label) {
+    if (main_ && main_->gtk_window() && main_->label() == label) return main_.get();
+    return nullptr;
+}
+
+NativeWindow& MainWindowKeeper::main_window() {
+    if (!main_ || !main_->gtk_window()) {
+        main_.reset();
+        main_ = std::make_unique<MainWindow>(main_options_, icon_, context_.get(), bridge_);
+        if (!std::exchange(made_one_, true)) {  // the start's window
+            mark_start_step("window_made");
+            mark_first_map_and_paint(main_->gtk_window());
+        }
+        if (created_hook_) created_hook_(*main_);
+    }
+    return *main_;
+}
+
+}  // namespace zelo::gtk
