@@ -1,6 +1,7 @@
 #include "src/app_store.h"
 
-#include <glib.h>
+#include "store/file_steps.h"
+#include "store/utf8_path.h"
 
 namespace zelo {
 
@@ -8,10 +9,10 @@ std::shared_ptr<StoreService> make_store_service(Bridge& bridge, std::string_vie
     auto send_event = [&bridge](const std::string& event, const nlohmann::ordered_json& payload) {
         return bridge.emit(event, payload);
     };
-    auto data_folder = [folder_name = std::string(app_identifier)]() -> std::optional<std::filesystem::path> {
-        const char* config = g_get_user_config_dir();
-        if (config == nullptr || *config == '\0') return std::nullopt;
-        return std::filesystem::path(config) / folder_name;
+    auto data_folder = [folder_name = path_from_utf8(app_identifier)]() -> std::optional<std::filesystem::path> {
+        const auto settings = file_steps::user_settings_folder();
+        if (!settings) return std::nullopt;
+        return *settings / folder_name;
     };
     return std::make_shared<StoreService>(send_event, data_folder);
 }

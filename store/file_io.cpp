@@ -1,67 +1,15 @@
 #include "store/file_io.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <charconv>
 #include <optional>
 
+#include "store/file_steps.h"
 #include "store/store_error.h"
 
 namespace zelo {
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now, so that a failure of the close itself is seen.
-    void close_or_throw() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw StoreError::from_errno(errno);
-    }
-
-private:
-    int fd_;
-};
-
-FileDescriptor open_or_throw(const std::filesystem::path& path, int flags, mode_t mode = 0) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    if (fd < 0) throw StoreError::from_errno(errno);
-    return FileDescriptor(fd);
-}
-
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw StoreError::from_errno(errno);
-        }
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-}
-
-void sync_or_throw(int fd) {
-    if (::fsync(fd) != 0) throw StoreError::from_errno(errno);
-}
-
-// The new file keeps the permissions of the one it replaces.
-void copy_permissions(const std::filesystem::path& from, int to_fd) {
-    struct stat status {};
-    if (::stat(from.c_str(), &status) == 0) ::fchmod(to_fd, status.st_mode & 07777);
-}
+using Name = std::filesystem::path::string_type;  // a file name in the system's own encoding
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
 
@@ -70,39 +18,31 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
 }
 
 std::filesystem::path temporary_for(const std::filesystem::path& target) {
-    return folder_of(target) / (target.filename().string() + std::string(kTemporaryMark) + std::to_string(::getpid()));
+    std::filesystem::path temporary = target;
+    temporary += std::string(kTemporaryMark) + std::to_string(file_steps::current_process_id());
+    return temporary;
 }
 
 // The process id in a temporary file's name made for `target_name`, if the name is one of ours.
-std::optional<pid_t> temporary_owner(const std::string& name, const std::string& target_name) {
-    const std::string prefix = target_name + std::string(kTemporaryMark);
-    if (!name.starts_with(prefix) || name.size() == prefix.size()) return std::nullopt;
-    pid_t pid = 0;
-    const char* first = name.data() + prefix.size();
-    const char* last = name.data() + name.size();
-    const auto [end, error] = std::from_chars(first, last, pid);
-    if (error != std::errc() || end != last || pid <= 0 || *first == '0') return std::nullopt;
-    return pid;
+std::optional<file_steps::ProcessId> temporary_owner(const Name& name, const Name& target_name) {
+    const Name prefix = target_name + Name(kTemporaryMark.begin(), kTemporaryMark.end());
+    if (!name.starts_with(prefix)) return std::nullopt;
+    const Name digits = name.substr(prefix.size());
+    constexpr size_t kMaxDigits = 18;  // fits the id type; larger ids are no process's
+    if (digits.empty() || digits.size() > kMaxDigits || digits.front() == '0') return std::nullopt;
+    file_steps::ProcessId id = 0;
+    for (const auto digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        id = id * 10 + (digit - '0');
+    }
+    return id;
 }
-
-bool process_is_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
-std::string read_whole_file(const std::filesystem::path& file) {
-    FileDescriptor fd = open_or_throw(file, O_RDONLY);
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw StoreError::from_errno(errno);
-        }
-        if (got == 0) return text;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-}
+std::string read_whole_file(const std::filesystem::path& file) { return file_steps::read_whole_file(file); }
+
+bool is_missing_file_error(int os_error) { return file_steps::is_missing_file_error(os_error); }
 
 std::filesystem::path resolve_links(const std::filesystem::path& file) {
     constexpr int kMaxLinks = 40;  // as the kernel allows when opening a path
@@ -128,19 +68,13 @@ void replace_file_atomically(const std::filesystem::path& file, std::string_view
     // name unique.
     const std::filesystem::path temporary = temporary_for(target);
     try {
-        FileDescriptor out = open_or_throw(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
-        copy_permissions(target, out.get());
-        write_all(out.get(), text);
-        sync_or_throw(out.get());
-        out.close_or_throw();
-        if (::rename(temporary.c_str(), target.c_str()) != 0) throw StoreError::from_errno(errno);
+        file_steps::write_flushed(temporary, text, target);
+        file_steps::replace(temporary, target);
     } catch (...) {
-        ::unlink(temporary.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         throw;
     }
-    // Make the rename itself durable.
-    FileDescriptor directory = open_or_throw(folder_of(target), O_RDONLY | O_DIRECTORY);
-    sync_or_throw(directory.get());
 }
 
 void remove_stale_temporary_files(const std::filesystem::path& file) {
@@ -150,13 +84,14 @@ void remove_stale_temporary_files(const std::filesystem::path& file) {
     } catch (const StoreError&) {
         return;
     }
-    const std::string target_name = target.filename().string();
+    const Name target_name = target.filename().native();
     std::error_code code;
     for (std::filesystem::directory_iterator entry(folder_of(target), code), end; !code && entry != end;
          entry.increment(code)) {
-        const auto owner = temporary_owner(entry->path().filename().string(), target_name);
+        const auto owner = temporary_owner(entry->path().filename().native(), target_name);
         // The temporary of another copy of the program that is saving right now must stay.
-        if (!owner || !(*owner == ::getpid() || process_is_gone(*owner))) continue;
+        if (!owner || !(*owner == file_steps::current_process_id() || file_steps::process_has_ended(*owner)))
+            continue;
         std::error_code ignored;
         if (entry->is_regular_file(ignored) && !entry->is_symlink(ignored)) std::filesystem::remove(entry->path(), ignored);
     }

@@ -21,8 +21,12 @@ StoreError StoreError::from_errno(int error_number) {
 }
 
 StoreError StoreError::from_error_code(const std::error_code& code) {
-    StoreError error(StoreErrorKind::Io, code.message() + " (os error " + std::to_string(code.value()) + ")");
-    error.os_error_ = code.value();
+    return from_os_error(code.value(), code.message());
+}
+
+StoreError StoreError::from_os_error(int code, const std::string& description) {
+    StoreError error(StoreErrorKind::Io, description + " (os error " + std::to_string(code) + ")");
+    error.os_error_ = code;
     return error;
 }
 

@@ -21,10 +21,12 @@ public:
     // "No such file or directory (os error 2)" for the given errno value.
     static StoreError from_errno(int error_number);
     static StoreError from_error_code(const std::error_code& code);
+    // "<description> (os error <code>)" for the system's own error code and its description.
+    static StoreError from_os_error(int code, const std::string& description);
 
     StoreErrorKind kind() const { return kind_; }
     const std::string& detail() const { return detail_; }
-    // The errno value of an Io error made from one, else 0.
+    // The system's error code of an Io error made from one, else 0.
     int os_error() const { return os_error_; }
     // what(): the text the page gets, e.g. "Failed to deserialize store. ..." for Deserialize.
 

@@ -1,17 +1,19 @@
 #include "store/store_files.h"
 
-#include <cerrno>
 #include <ostream>
 
 #include "store/file_io.h"
 #include "store/store_error.h"
 #include "store/store_json.h"
+#include "store/utf8_path.h"
 
 namespace zelo {
 
 void check_store_path(const std::string& store_path) {
-    const std::filesystem::path path(store_path);
-    bool inside = !store_path.empty() && store_path.find('\0') == std::string::npos && path.is_relative() &&
+    const std::filesystem::path path = path_from_utf8(store_path);
+    // Not only absolute paths leave the folder: on Windows "\\x" and "C:x" are not absolute
+    // either, but joined onto the folder they replace its drive or all of it.
+    bool inside = !store_path.empty() && store_path.find('\0') == std::string::npos && !path.has_root_path() &&
                   !path.filename().empty() && path.filename() != ".";
     for (const auto& segment : path) {
         if (segment == "..") inside = false;
@@ -30,7 +32,7 @@ std::filesystem::path StoreFiles::location(const std::string& store_path) const 
     check_store_path(store_path);
     const std::optional<std::filesystem::path> folder = data_folder_();
     if (!folder || folder->empty()) throw StoreError(StoreErrorKind::Internal, "failed to resolve app dir");
-    return *folder / store_path;
+    return *folder / path_from_utf8(store_path);
 }
 
 Json StoreFiles::load(const std::string& store_path, FileState& state) const {
@@ -40,7 +42,7 @@ Json StoreFiles::load(const std::string& store_path, FileState& state) const {
         text = read_whole_file(file);
     } catch (const StoreError& failure) {
         state = {};
-        if (failure.os_error() != ENOENT) state.unreadable = failure;
+        if (!is_missing_file_error(failure.os_error())) state.unreadable = failure;
         throw;
     }
     try {
@@ -58,11 +60,12 @@ void StoreFiles::save(const std::string& store_path, const Json& entries, FileSt
     if (state.unreadable) throw *state.unreadable;
     const std::string text = store_text(entries);
     if (state.damaged_text) {
-        const std::filesystem::path kept = resolve_links(file).string() + ".damaged";
+        std::filesystem::path kept = resolve_links(file);
+        kept += ".damaged";
         replace_file_atomically(kept, *state.damaged_text);
         diagnostics_ << "the file of store " << to_compact_text(Json(store_path))
                      << " could not be parsed and is replaced; its old content is kept in "
-                     << to_compact_text(Json(kept.string())) << std::endl;
+                     << to_compact_text(Json(utf8_of(kept))) << std::endl;
         state.damaged_text.reset();
     }
     replace_file_atomically(file, text);
@@ -71,7 +74,9 @@ void StoreFiles::save(const std::string& store_path, const Json& entries, FileSt
 void StoreFiles::remove_stale_temporaries(const std::string& store_path) const {
     const std::filesystem::path file = location(store_path);
     remove_stale_temporary_files(file);
-    remove_stale_temporary_files(file.string() + ".damaged");
+    std::filesystem::path kept = file;
+    kept += ".damaged";
+    remove_stale_temporary_files(kept);
 }
 
 }  // namespace zelo

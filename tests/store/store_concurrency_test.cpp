@@ -68,7 +68,7 @@ TEST(StoreOrdering, OverlappingSetterPairsEndWithTheLastValueSet) {
 // A reader polling the file during a burst of saves sees only whole files.
 TEST(StoreOrdering, AReaderNeverSeesATornFile) {
     StoreHarness store;
-    const std::string file = store.file(kSettings);
+    const std::filesystem::path file = store.file(kSettings);
     store.call("set", store_args(kSettings, "pad", ""));
     store.call("save", store_args(kSettings));
 
@@ -78,6 +78,10 @@ TEST(StoreOrdering, AReaderNeverSeesATornFile) {
         std::vector<std::string> torn;
         while (!done) {
             const auto text = read_text(file);
+#ifdef _WIN32
+            // Windows refuses to open a file for the moment it is being replaced.
+            if (!text) continue;
+#endif
             try {
                 const Json entries = parse_store_text(text.value_or(""));
                 const size_t length = entries.at("pad").get<std::string>().size();

@@ -155,7 +155,14 @@ TEST(StoreService, LoadMergesTheFileIntoMemory) {
 
 TEST(StoreService, LoadReportsMissingAndDamagedFiles) {
     StoreHarness store;
+#ifdef _WIN32
+    // The folder is missing too, which Windows tells apart: "The system cannot find the path specified."
+    const Answer missing = store.call("load", store_args("missing.dat"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.value.get<std::string>().ends_with(" (os error 3)")) << missing.value;
+#else
     expect_failure(store.call("load", store_args("missing.dat")), "No such file or directory (os error 2)");
+#endif
     expect_success(store.call("length", store_args("missing.dat")), 0);
 
     write_text(store.file("bad.dat"), "[1]");

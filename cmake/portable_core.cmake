@@ -1,0 +1,71 @@
+# The portable core alone: zelo_base, zelo_host without the asset table, zelo_store and their
+# GoogleTest suites, with nothing from the Linux desktop (no GLib, GTK, WebKitGTK or Brotli).
+# This is what the Windows cross build compiles (scripts/test-windows-core); the window, the
+# tray and the web view have no Windows backend yet.
+
+# nlohmann-json is header-only: its Debian headers, without the rest of /usr/include.
+set(JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${JSON_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${JSON_INCLUDE}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${JSON_INCLUDE})
+
+include(cmake/layers.cmake)
+# The asset table needs the Brotli decoder, which Debian ships for Linux only; the core can do
+# without it.
+get_target_property(host_sources zelo_host SOURCES)
+list(FILTER host_sources EXCLUDE REGEX "/host/bridge/assets\\.cpp$")
+set_target_properties(zelo_host PROPERTIES SOURCES "${host_sources}")
+if(WIN32)
+  target_link_libraries(zelo_store PRIVATE shell32 ole32 uuid)  # SHGetKnownFolderPath
+endif()
+
+# GoogleTest from the sources Debian installs, built with this compiler.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+include(CTest)
+include(GoogleTest)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  # Wine with a prefix of its own in the build folder, quiet, without a display and without
+  # offering to install Mono or Gecko. The prefix is made once, before the first test runs.
+  find_program(WINE wine REQUIRED)
+  set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+    WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/wine-prefix.stamp
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init > ${CMAKE_BINARY_DIR}/wine-prefix.log 2>&1
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/wine-prefix.stamp
+    COMMENT "Making the Wine prefix"
+    VERBATIM)
+  add_custom_target(wine_prefix ALL DEPENDS ${CMAKE_BINARY_DIR}/wine-prefix.stamp)
+endif()
+
+if(BUILD_TESTING)
+  add_library(zelo_test_helpers INTERFACE)
+  zelo_include_root(zelo_test_helpers tests)
+
+  # One test program per layer, as on Linux, without the tests that need what the core leaves
+  # out: the asset table, and symbolic links, file modes and fork() (store_file_safety_test,
+  # store_crash_test) on Windows.
+  function(zelo_portable_tests name prefix layer)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+    file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
+    list(FILTER sources EXCLUDE REGEX "/assets_test\\.cpp$")
+    if(WIN32)
+      list(FILTER sources EXCLUDE REGEX "/store_(file_safety|crash)_test\\.cpp$")
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${layer} zelo_test_helpers GTest::gtest_main)
+    if(TARGET wine_prefix)
+      add_dependencies(${name} wine_prefix)
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60)
+  endfunction()
+
+  zelo_portable_tests(base_tests host zelo_base host/base/*.cpp)
+  zelo_portable_tests(host_tests host zelo_host host/bridge/*.cpp host/window/*.cpp host/tray/*.cpp)
+  zelo_portable_tests(store_tests store zelo_store store/*.cpp)
+endif()
