@@ -18,7 +18,7 @@ public:
     PageColorScheme& operator=(const PageColorScheme&) = delete;
 
 private:
-    static void on_setting_changed(GtkSettings*, GParamSpec*, gpointer self);
+    static void on_setting_changed(GtkSettings*, GParamSpec*, gpointer data);
     // The script that a page loaded from now on starts with.
     void set_start_script();
 
