@@ -21,6 +21,8 @@ public:
     // `main`, `icon` and the assets' data must outlive this object.
     Windows(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge);
     ~Windows() override;
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
 
     NativeWindow* find(const std::string& label) override;
     NativeWindow& main_window() override;

@@ -23,6 +23,8 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "zelo-store-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
@@ -60,6 +62,8 @@ public:
     }
     // The service's worker may still run a call that reaches into this harness.
     ~StoreHarness() { service->shut_down(); }
+    StoreHarness(const StoreHarness&) = delete;
+    StoreHarness& operator=(const StoreHarness&) = delete;
 
     // The data folder the service sees: the temporary folder's "Zelo-Vay", or none.
     std::optional<std::filesystem::path> data_folder() {
