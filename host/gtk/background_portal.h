@@ -26,7 +26,7 @@ public:
 
 private:
     struct Request {
-        bool enable;
+        bool enable = false;
         std::function<void(PortalOutcome)> done;
         guint subscription = 0;
     };
@@ -39,9 +39,9 @@ private:
     GDBusConnection* connection();  // the session bus, or null without one
     void listen_for_response(unsigned id, const std::string& request_path);
     void finish(unsigned id, PortalOutcome outcome);
-    static void on_requested(GObject* connection, GAsyncResult* result, gpointer key);
+    static void on_requested(GObject* connection, GAsyncResult* result, gpointer data);
     static void on_response(GDBusConnection*, const char* sender, const char* path, const char* interface,
-                            const char* signal, GVariant* parameters, gpointer key);
+                            const char* signal, GVariant* parameters, gpointer data);
 
     std::string reason_;
     GObjectPtr<GDBusConnection> connection_;
