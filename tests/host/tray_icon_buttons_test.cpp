@@ -23,13 +23,13 @@ std::vector<std::string> play(const std::vector<Step>& steps) {
         const TrayIconReaction r = react_to_tray_icon_button(s.action, s.button, s.over_icon);
         if (r.event) {
             switch (r.event->kind) {
-                case TrayEventKind::LeftClick: out.emplace_back("left"); break;
-                case TrayEventKind::DoubleClick: out.emplace_back("double"); break;
-                case TrayEventKind::RightClick: out.emplace_back("right"); break;
-                case TrayEventKind::MenuPick: out.emplace_back("pick"); break;
+                case TrayEventKind::LeftClick: out.push_back("left"); break;
+                case TrayEventKind::DoubleClick: out.push_back("double"); break;
+                case TrayEventKind::RightClick: out.push_back("right"); break;
+                case TrayEventKind::MenuPick: out.push_back("pick"); break;
             }
         }
-        if (r.open_menu) out.emplace_back("menu");
+        if (r.open_menu) out.push_back("menu");
     }
     return out;
 }

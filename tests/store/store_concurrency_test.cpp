@@ -61,6 +61,7 @@ TEST(StoreOrdering, OverlappingSetterPairsEndWithTheLastValueSet) {
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) threads.emplace_back(setter, t);
     for (auto& thread : threads) thread.join();
     EXPECT_TRUE(store.call("save", store_args(kSettings)).ok);
@@ -146,7 +147,7 @@ TEST(StoreConcurrency, ShowWindowIsAnsweredWhileTheStoreIsBusy) {
     StoreHarness store;
     bridge.register_service("store", store.service);
     std::atomic<bool> shown = false;
-    bridge.register_command("show_window", [&](const Json&, Respond respond) {
+    bridge.register_command("show_window", [&](const Json&, const Respond& respond) {
         shown = true;
         respond(Answer::success());
     });
