@@ -39,9 +39,9 @@ private:
     GDBusConnection* connection();  // the session bus, or null without one
     void listen_for_response(unsigned id, const std::string& request_path);
     void finish(unsigned id, PortalOutcome outcome);
-    static void on_requested(GObject* connection, GAsyncResult* result, gpointer data);
+    static void on_requested(GObject* connection, GAsyncResult* result, gpointer key);
     static void on_response(GDBusConnection*, const char* sender, const char* path, const char* interface,
-                            const char* signal, GVariant* parameters, gpointer data);
+                            const char* signal, GVariant* parameters, gpointer key);
 
     std::string reason_;
     GObjectPtr<GDBusConnection> connection_;

@@ -30,9 +30,9 @@ public:
 private:
     static void on_method_call(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-                               gpointer data);
-    static void on_name_requested(GObject* connection, GAsyncResult* result, gpointer data);
-    static void on_shown(GObject* connection, GAsyncResult* result, gpointer data);
+                               gpointer self);
+    static void on_name_requested(GObject* connection, GAsyncResult* result, gpointer self);
+    static void on_shown(GObject* connection, GAsyncResult* result, gpointer self);
     void answer(bool sole_copy);
 
     GObjectPtr<GDBusConnection> connection_;

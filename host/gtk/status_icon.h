@@ -28,7 +28,7 @@ public:
 private:
     // GtkStatusIcon's own activate and popup-menu signals come on the press; clicks here count
     // on the release, so the buttons are read directly.
-    static gboolean on_button(GtkStatusIcon* icon, GdkEventButton* event, gpointer data);
+    static gboolean on_button(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
     bool pointer_over_icon(const GdkEventButton* event) const;
 
     TrayPopupMenu& menu_;
