@@ -97,7 +97,7 @@ int main() {
     // ---- end of tray icon -----------------------------------------------------------------------
 
     // The countdown ran out. Whether the person lets reminders wait is their stored setting.
-    bridge.register_command("show_window", [&](const Json&, Respond respond) {
+    bridge.register_command("show_window", [&](const Json&, const Respond& respond) {
         const bool allowed = may_wait(store->current_value(".settings.dat", "wait-while-busy"));
         if (!loop.post([&reminders, allowed] { reminders.reminder_due(allowed); }))
             fatal("Cannot show window.", "the event loop has ended");

@@ -27,6 +27,8 @@ public:
     // `diagnostics` gets the service's standard-error lines.
     StoreService(EventSender send_event, DataFolder data_folder, std::ostream& diagnostics = std::cerr);
     ~StoreService() override;  // shuts down
+    StoreService(const StoreService&) = delete;
+    StoreService& operator=(const StoreService&) = delete;
 
     // Throws InvalidArgs for wrong arguments; after shut_down, answers every call with a failure.
     void handle(const std::string& operation, const Json& args, const CallContext& context,

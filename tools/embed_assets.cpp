@@ -39,7 +39,7 @@ static std::string cpp_string(const std::string& text) {
     return quoted + "\"";
 }
 
-int main(int argc, char** argv) {
+static int embed(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: embed_assets WEB_BUILD_DIR OUTPUT.cpp\n";
         return 2;
@@ -71,4 +71,13 @@ int main(int argc, char** argv) {
     const std::string text = out.str();
     std::ofstream(argv[2], std::ios::binary) << text;
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return embed(argc, argv);
+    } catch (const std::exception& failure) {
+        std::cerr << "embed_assets: " << failure.what() << "\n";
+        return 1;
+    }
 }

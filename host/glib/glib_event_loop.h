@@ -14,6 +14,8 @@ class GLibEventLoop final : public EventLoop {
 public:
     explicit GLibEventLoop(GMainContext* context = nullptr);
     ~GLibEventLoop() override;
+    GLibEventLoop(const GLibEventLoop&) = delete;
+    GLibEventLoop& operator=(const GLibEventLoop&) = delete;
     bool is_loop_thread() const override;
     bool post(std::function<void()> work) override;
     GMainContext* context() const { return context_; }

@@ -54,6 +54,8 @@ public:
     SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data)
         : instance_(g_object_ref(instance)), id_(g_signal_connect(instance, signal, callback, data)) {}
     ~SignalConnection() { disconnect(); }
+    SignalConnection(const SignalConnection&) = delete;
+    SignalConnection& operator=(const SignalConnection&) = delete;
     SignalConnection(SignalConnection&& other) noexcept
         : instance_(std::exchange(other.instance_, nullptr)), id_(std::exchange(other.id_, 0)) {}
     SignalConnection& operator=(SignalConnection&& other) noexcept {

@@ -51,7 +51,7 @@ TEST(AutostartEntry, ExecStartsExactlyTheProgramWhateverItsPath) {
 }
 
 TEST(AutostartEntry, RefusesPathsAnEntryCannotHold) {
-    for (const std::string path : {std::string("/tmp/bad\xff/zelo-vay"), std::string("/tmp/new\nline/zelo-vay")})
+    for (const std::string& path : {std::string("/tmp/bad\xff/zelo-vay"), std::string("/tmp/new\nline/zelo-vay")})
         EXPECT_THROW(autostart_entry_text("Zelo Vay", path), std::invalid_argument) << path;
 }
 
@@ -81,7 +81,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "zelo-autostart-XXXXXX").string();
         return mkdtemp(pattern.data());
     }
-    ~AutostartServiceTest() override {
+    void TearDown() override {
         tasks_.shut_down();
         fs::remove_all(config_);
     }

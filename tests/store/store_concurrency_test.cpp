@@ -59,6 +59,7 @@ TEST(StoreOrdering, OverlappingSetterPairsEndWithTheLastValueSet) {
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) threads.emplace_back(setter, t);
     for (auto& thread : threads) thread.join();
     EXPECT_TRUE(store.call("save", store_args(kSettings)).ok);

@@ -1,11 +1,11 @@
 // What the store does with files it cannot read, cannot parse, reaches through links, or finds
 // half-written by an earlier run.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <future>
 
@@ -62,7 +62,7 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
         std::function<void(const fs::path&)> fix;  // what becomes of the file before the second save
         std::optional<std::string> saved;         // the file after that save; nullopt: refused again
     };
-    const auto replace_with = [](std::string text) {
+    const auto replace_with = [](const std::string& text) {
         return [text](const fs::path& file) {
             fs::remove(file);
             write_text(file, text);

@@ -26,6 +26,8 @@ public:
             path_ = std::filesystem::temp_directory_path() / ("zelo-store-" + std::to_string(random()));
         } while (!std::filesystem::create_directory(path_));
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
@@ -63,6 +65,8 @@ public:
     }
     // The service's worker may still run a call that reaches into this harness.
     ~StoreHarness() { service->shut_down(); }
+    StoreHarness(const StoreHarness&) = delete;
+    StoreHarness& operator=(const StoreHarness&) = delete;
 
     // The data folder the service sees: the temporary folder's "Zelo-Vay", or none.
     std::optional<std::filesystem::path> data_folder() {

@@ -26,7 +26,7 @@ public:
 
 private:
     struct Request {
-        bool enable;
+        bool enable = false;
         std::function<void(PortalOutcome)> done;
         guint subscription = 0;
     };

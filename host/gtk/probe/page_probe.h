@@ -12,6 +12,8 @@ class PageProbe {
 public:
     explicit PageProbe(MainWindowKeeper& windows);
     ~PageProbe();
+    PageProbe(const PageProbe&) = delete;
+    PageProbe& operator=(const PageProbe&) = delete;
 
 private:
     static void on_method(GDBusConnection*, const char*, const char*, const char*, const char* method,

@@ -23,6 +23,8 @@ class MainWindow final : public PageWindow, public Page {
 public:
     MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge);
     ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     GtkWindow* gtk_window() const { return window_.get(); }
     WebKitWebView* web_view() const { return view_; }

@@ -21,6 +21,8 @@ public:
     // `main`, `icon` and the assets' data must outlive this object.
     MainWindowKeeper(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge);
     ~MainWindowKeeper() override;
+    MainWindowKeeper(const MainWindowKeeper&) = delete;
+    MainWindowKeeper& operator=(const MainWindowKeeper&) = delete;
 
     PageWindow* find(const std::string& label) override;
     // The main window, made now (with a new page) when there is none.

@@ -25,17 +25,17 @@ Json random_value(std::mt19937& rng, int depth = 0) {
         case 3: return double(rng()) / 7.0;
         case 4: {
             std::string s;
-            for (int i = rng() % 8; i > 0; --i) s += char(rng() % 256);
+            for (auto i = rng() % 8; i > 0; --i) s += char(rng() % 256);
             return s;
         }
         case 5: {
             Json a = Json::array();
-            for (int i = rng() % 4; i > 0; --i) a.push_back(random_value(rng, depth + 1));
+            for (auto i = rng() % 4; i > 0; --i) a.push_back(random_value(rng, depth + 1));
             return a;
         }
         default: {
             Json o = Json::object();
-            for (int i = rng() % 4; i > 0; --i) o[std::string(1, char('a' + rng() % 26))] = random_value(rng, depth + 1);
+            for (auto i = rng() % 4; i > 0; --i) o[std::string(1, char('a' + rng() % 26))] = random_value(rng, depth + 1);
             return o;
         }
     }
@@ -51,7 +51,7 @@ TEST(BridgeFuzz, RandomMessagesNeverCrashAndNamedCallsAreAnsweredOnce) {
     bridge.register_service("window", std::make_shared<WindowService>(windows));
     bridge.register_service("app", std::make_shared<AppInfoService>("Zelo Vay", "1.0.0"));
     bridge.register_service("event", std::make_shared<EventService>());
-    bridge.register_command("show_window", [](const Json&, Respond respond) { respond(Answer::success()); });
+    bridge.register_command("show_window", [](const Json&, const Respond& respond) { respond(Answer::success()); });
 
     const char* commands[] = {"show_window", "plugin:window|hide", "plugin:window|setSize", "plugin:app|name",
                               "plugin:event|listen", "plugin:event|unlisten", "plugin:store|get", "plugin:",
@@ -76,7 +76,7 @@ TEST(BridgeFuzz, RandomMessagesNeverCrashAndNamedCallsAreAnsweredOnce) {
         } else if (rng() % 2) {
             message["callback"] = random_value(rng);
         }
-        for (int extra = rng() % 4; extra > 0; --extra) message[std::string(1, char('a' + rng() % 26))] = random_value(rng);
+        for (auto extra = rng() % 4; extra > 0; --extra) message[std::string(1, char('a' + rng() % 26))] = random_value(rng);
         if (rng() % 3 == 0) message["label"] = rng() % 2 ? Json("main") : random_value(rng);
         if (rng() % 3 == 0) message["value"] = random_value(rng);
 

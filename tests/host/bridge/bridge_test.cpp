@@ -31,7 +31,7 @@ struct BridgeFixture : ::testing::Test {
         bridge.register_service("window", std::make_shared<WindowService>(windows));
         bridge.register_service("app", std::make_shared<AppInfoService>("Zelo Vay", "1.0.0"));
         bridge.register_service("event", std::make_shared<EventService>());
-        bridge.register_command("show_window", [this](const Json&, Respond respond) {
+        bridge.register_command("show_window", [this](const Json&, const Respond& respond) {
             ++show_window_runs;
             respond(Answer::success());
         });
@@ -149,7 +149,7 @@ struct ThrowingService final : HostService {
 
 TEST_F(BridgeFixture, AHandlerThatThrowsIsAnsweredWithAnErrorAndTheBridgeGoesOn) {
     bridge.register_service("broken", std::make_shared<ThrowingService>());
-    bridge.register_command("explode", [](const Json&, Respond) { throw std::logic_error("the command broke"); });
+    bridge.register_command("explode", [](const Json&, const Respond&) { throw std::logic_error("the command broke"); });
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(call("plugin:broken|op"), (Json{{"error", "the service broke"}}));
     EXPECT_EQ(call("explode"), (Json{{"error", "the command broke"}}));
@@ -185,10 +185,10 @@ TEST_F(BridgeFixture, RefusesMessagesNestedTooDeeplyWithoutReadingThem) {
 
 TEST_F(BridgeFixture, DropsOrRejectsMalformedMessages) {
     ::testing::internal::CaptureStderr();
-    for (const char* raw : {"not json", "[1,2]", "42", "{\"cmd\":\"show_window\"}",
-                            "{\"cmd\":\"show_window\",\"callback\":-1,\"error\":2}",
-                            "{\"cmd\":\"show_window\",\"callback\":4294967296,\"error\":2}",
-                            "{\"cmd\":\"show_window\",\"callback\":1.5,\"error\":2}"})
+    for (const char* raw : {"not json", "[1,2]", "42", R"({"cmd":"show_window"})",
+                            R"({"cmd":"show_window","callback":-1,"error":2})",
+                            R"({"cmd":"show_window","callback":4294967296,"error":2})",
+                            R"({"cmd":"show_window","callback":1.5,"error":2})"})
         bridge.receive("main", raw);
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log;
