@@ -30,15 +30,17 @@ void AutostartFile::write(const std::filesystem::path& program) const {
 void AutostartFile::remove() const {
     std::error_code code;
     std::filesystem::remove(file_, code);
-    if (code) throw std::runtime_error("cannot delete " + file_.string() + ": " + StoreError::from_error_code(code).what());
+    if (code)
+        throw std::runtime_error("cannot delete " + file_.string() + ": " + StoreError::from_error_code(code).what());
 }
 
 std::shared_ptr<AutostartService> make_autostart_service(BackgroundPortal& portal, TaskRunner& tasks,
                                                          std::string_view product_name) {
     // The same name as the desktop entry the package installs.
-    const std::filesystem::path entry = std::filesystem::path(g_get_user_config_dir()) / "autostart" / "zelo-vay.desktop";
-    return std::make_shared<AutostartService>(std::make_shared<AutostartFile>(entry, std::string(product_name)),
-                                              portal, tasks);
+    const std::filesystem::path entry = std::filesystem::path(g_get_user_config_dir()) / "autostart" /
+                                        "zelo-vay.desktop";
+    return std::make_shared<AutostartService>(std::make_shared<AutostartFile>(entry, std::string(product_name)), portal,
+                                              tasks);
 }
 
 }  // namespace zelo

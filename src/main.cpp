@@ -64,7 +64,8 @@ int main() {
     const auto store = make_store_service(bridge, config.identifier);
     bridge.register_service("store", store);
 
-    bridge.register_service("autostart", make_autostart_service(backend->background_portal(), tasks, config.product_name));
+    bridge.register_service("autostart",
+                            make_autostart_service(backend->background_portal(), tasks, config.product_name));
 
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<NativeTray> tray;

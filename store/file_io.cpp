@@ -90,10 +90,10 @@ void remove_stale_temporary_files(const std::filesystem::path& file) {
          entry.increment(code)) {
         const auto owner = temporary_owner(entry->path().filename().native(), target_name);
         // The temporary of another copy of the program that is saving right now must stay.
-        if (!owner || !(*owner == file_steps::current_process_id() || file_steps::process_has_ended(*owner)))
-            continue;
+        if (!owner || !(*owner == file_steps::current_process_id() || file_steps::process_has_ended(*owner))) continue;
         std::error_code ignored;
-        if (entry->is_regular_file(ignored) && !entry->is_symlink(ignored)) std::filesystem::remove(entry->path(), ignored);
+        if (entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
+            std::filesystem::remove(entry->path(), ignored);
     }
 }
 

@@ -19,9 +19,9 @@ namespace {
 // The system's description of an error code, as UTF-8 without the line break it ends with.
 std::string describe(DWORD code) {
     wchar_t* wide = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
     if (length == 0) return "Unknown error";
     const std::unique_ptr<wchar_t, decltype(&LocalFree)> owned(wide, &LocalFree);
     std::wstring text(wide, length);
@@ -30,9 +30,7 @@ std::string describe(DWORD code) {
     return std::string(utf8.begin(), utf8.end());
 }
 
-[[noreturn]] void throw_error(DWORD code) {
-    throw StoreError::from_os_error(static_cast<int>(code), describe(code));
-}
+[[noreturn]] void throw_error(DWORD code) { throw StoreError::from_os_error(static_cast<int>(code), describe(code)); }
 
 [[noreturn]] void throw_last_error() { throw_error(GetLastError()); }
 
@@ -63,8 +61,8 @@ private:
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 FileHandle open_or_throw(const std::filesystem::path& path, DWORD access, DWORD disposition) {
-    const HANDLE handle =
-        CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw_last_error();
     return FileHandle(handle);
 }
@@ -83,7 +81,9 @@ std::string read_whole_file(const std::filesystem::path& file) {
     }
 }
 
-bool is_missing_file_error(int os_error) { return os_error == ERROR_FILE_NOT_FOUND || os_error == ERROR_PATH_NOT_FOUND; }
+bool is_missing_file_error(int os_error) {
+    return os_error == ERROR_FILE_NOT_FOUND || os_error == ERROR_PATH_NOT_FOUND;
+}
 
 // A new file takes its access rights from its folder, as every file there does; `like` is not
 // needed.

@@ -33,7 +33,8 @@ std::string line_and_column(std::string_view text, size_t offset) {
 // The library's message without its "[json.exception...] parse error at line 1, column 2: " head.
 std::string reader_description(const std::string& what) {
     std::string description = what;
-    if (auto bracket = description.find("] "); description.starts_with("[json.exception.") && bracket != std::string::npos)
+    if (auto bracket = description.find("] ");
+        description.starts_with("[json.exception.") && bracket != std::string::npos)
         description.erase(0, bracket + 2);
     if (description.starts_with("parse error")) {
         if (auto colon = description.find(": "); colon != std::string::npos) description.erase(0, colon + 2);
@@ -94,7 +95,8 @@ Json parse_store_text(std::string_view text) {
         refuse(text, at, description);
     }
     if (!parsed.is_object()) {
-        refuse(text, first_non_space(text), std::string("invalid type: ") + parsed.type_name() + ", expected a JSON object");
+        refuse(text, first_non_space(text),
+               std::string("invalid type: ") + parsed.type_name() + ", expected a JSON object");
     }
     return parsed;
 }

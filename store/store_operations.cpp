@@ -76,7 +76,8 @@ StoreCall read_store_call(const std::string& operation, const Json& args) {
         // The file adds one level (its top-level object) and must stay readable.
         if (!nests_at_most(value, kMaxFileNesting - 1)) {
             throw InvalidArgs("value", operation,
-                              "recursion limit exceeded: nested deeper than " + std::to_string(kMaxFileNesting - 1) + " levels");
+                              "recursion limit exceeded: nested deeper than " + std::to_string(kMaxFileNesting - 1) +
+                                  " levels");
         }
         call.value = value;
     }

@@ -31,8 +31,7 @@ public:
     StoreService& operator=(const StoreService&) = delete;
 
     // Throws InvalidArgs for wrong arguments; after shut_down, answers every call with a failure.
-    void handle(const std::string& operation, const Json& args, const CallContext& context,
-                Respond respond) override;
+    void handle(const std::string& operation, const Json& args, const CallContext& context, Respond respond) override;
 
     // For the host's own decisions, from any thread: what the store `path` holds under `key` as
     // the last finished operation left it, or nullopt (no such entry, or the store is not open).
@@ -53,7 +52,7 @@ private:
     std::map<std::string, Store> table_;  // store path -> store; the worker thread's alone
     mutable std::mutex finished_mutex_;
     std::map<std::string, Json> finished_entries_;  // store path -> entries after its last operation
-    TaskRunner worker_{1};                // last, so it is drained before the table goes
+    TaskRunner worker_{1};                          // last, so it is drained before the table goes
 };
 
 }  // namespace zelo

@@ -32,9 +32,10 @@ void AutostartService::set(bool enable, Respond respond) {
         switch (outcome) {
             case PortalOutcome::Refused: return respond(Answer::failure(kRefused));
             // The portal starts the program now; an entry of our own would start it a second time.
-            case PortalOutcome::Done: return change_entry(false, program, [enable, respond](Answer answer) {
-                respond(answer.ok ? Answer::success(enable) : answer);
-            });
+            case PortalOutcome::Done:
+                return change_entry(false, program, [enable, respond](Answer answer) {
+                    respond(answer.ok ? Answer::success(enable) : answer);
+                });
             case PortalOutcome::NotHandled: return change_entry(enable, program, respond);
         }
     });

@@ -38,8 +38,7 @@ public:
     AutostartService(std::shared_ptr<const LoginEntry> entry, BackgroundPortal& portal, TaskRunner& tasks)
         : entry_(std::move(entry)), portal_(portal), tasks_(tasks) {}
 
-    void handle(const std::string& operation, const Json& args, const CallContext& context,
-                Respond respond) override;
+    void handle(const std::string& operation, const Json& args, const CallContext& context, Respond respond) override;
 
 private:
     void set(bool enable, Respond respond);

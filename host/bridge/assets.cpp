@@ -71,7 +71,8 @@ std::string percent_decode(std::string_view text) {
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
         int hi, lo;
-        if (text[i] == '%' && i + 2 < text.size() && (hi = hex_value(text[i + 1])) >= 0 && (lo = hex_value(text[i + 2])) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && (hi = hex_value(text[i + 1])) >= 0 &&
+            (lo = hex_value(text[i + 2])) >= 0) {
             bytes.push_back(static_cast<char>(hi * 16 + lo));
             i += 2;
         } else {

@@ -56,9 +56,7 @@ void Bridge::register_service(const std::string& name, std::shared_ptr<HostServi
     services_[name] = std::move(service);
 }
 
-void Bridge::register_command(const std::string& name, Command command) {
-    commands_[name] = std::move(command);
-}
+void Bridge::register_command(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
 void Bridge::attach_page(const std::string& label, Page& page) {
     std::lock_guard lock(pages_mutex_);
@@ -86,8 +84,8 @@ std::optional<std::string> Bridge::emit(const std::string& event, const OrderedJ
     std::lock_guard lock(pages_mutex_);
     for (const auto& [label, page] : pages_) {
         std::string script = event_script(event, label, payload);
-        const bool posted =
-            loop_.post([this, label = label, script = std::move(script)] { run_in_page(label, script); });
+        const bool posted = loop_.post(
+            [this, label = label, script = std::move(script)] { run_in_page(label, script); });
         if (!posted) return "failed to send event `" + event + "`: the event loop has ended";
     }
     return std::nullopt;
@@ -122,10 +120,9 @@ void Bridge::receive(const std::string& label, std::string_view text) {
     message.erase("cmd");
     message.erase("callback");
     message.erase("error");
-    dispatch(label, name, message,
-             [this, label, callback = *callback, error = *error](Answer result) {
-                 answer(label, callback, error, result);
-             });
+    dispatch(label, name, message, [this, label, callback = *callback, error = *error](Answer result) {
+        answer(label, callback, error, result);
+    });
 }
 
 void Bridge::dispatch(const std::string& label, const std::string& cmd, const Json& args, Respond respond) {

@@ -49,8 +49,8 @@ public:
     // A message posted by the page of window `label`. Loop thread.
     void receive(const std::string& label, std::string_view message);
 
-    // Sends a named event to every page; the payload's members keep their order. Any thread. Takes the lock on the window list while the
-    // event is handed over; returns the error text when it cannot be delivered.
+    // Sends a named event to every page; the payload's members keep their order. Any thread. Takes the lock on the
+    // window list while the event is handed over; returns the error text when it cannot be delivered.
     std::optional<std::string> emit(const std::string& event, const OrderedJson& payload);
 
     // Settles call `id` (a success or failure function) in the page of window `label`.

@@ -10,8 +10,7 @@ namespace zelo {
 class AppInfoService final : public HostService {
 public:
     AppInfoService(std::string name, std::string version) : name_(std::move(name)), version_(std::move(version)) {}
-    void handle(const std::string& operation, const Json& args, const CallContext& context,
-                Respond respond) override;
+    void handle(const std::string& operation, const Json& args, const CallContext& context, Respond respond) override;
 
 private:
     std::string name_, version_;
@@ -21,8 +20,7 @@ private:
 // so the host only hands out subscription ids and checks the arguments.
 class EventService final : public HostService {
 public:
-    void handle(const std::string& operation, const Json& args, const CallContext& context,
-                Respond respond) override;
+    void handle(const std::string& operation, const Json& args, const CallContext& context, Respond respond) override;
 
 private:
     std::atomic<uint32_t> next_id_{1};

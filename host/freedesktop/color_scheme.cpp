@@ -20,7 +20,8 @@ std::string page_color_scheme_script(bool dark) {
   const query = /^\(\s*prefers-color-scheme\s*:\s*(dark|light)\s*\)$/;
   const lists = new Set();
   const matchMedia = window.matchMedia.bind(window);
-  let dark = )js") + (dark ? "true" : "false") + R"js(;
+  let dark = )js") +
+           (dark ? "true" : "false") + R"js(;
   window.matchMedia = (text) => {
     const asked = query.exec(String(text).trim());
     if (!asked) return matchMedia(text);

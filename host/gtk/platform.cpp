@@ -8,10 +8,10 @@
 #include <iostream>
 
 #include "host/base/fatal.h"
+#include "host/base/start_steps.h"
 #include "host/gtk/desktop/desktop_color_scheme.h"
 #include "host/gtk/desktop/single_instance.h"
 #include "host/gtk/web_engine_environment.h"
-#include "host/base/start_steps.h"
 
 namespace zelo::gtk {
 namespace {

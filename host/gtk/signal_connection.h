@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "host/gtk/gobject_ptr.h"
 #include "host/base/guard.h"
+#include "host/gtk/gobject_ptr.h"
 
 namespace zelo::gtk {
 
@@ -15,14 +15,35 @@ namespace zelo::gtk {
 template <class Instance>
 struct InstanceType;
 
-template <> struct InstanceType<GObject> { static GType get() { return G_TYPE_OBJECT; } };
-template <> struct InstanceType<GDBusProxy> { static GType get() { return G_TYPE_DBUS_PROXY; } };
-template <> struct InstanceType<GtkWidget> { static GType get() { return GTK_TYPE_WIDGET; } };
-template <> struct InstanceType<GtkMenuItem> { static GType get() { return GTK_TYPE_MENU_ITEM; } };
-template <> struct InstanceType<GtkSettings> { static GType get() { return GTK_TYPE_SETTINGS; } };
-template <> struct InstanceType<GtkClipboard> { static GType get() { return GTK_TYPE_CLIPBOARD; } };
+template <>
+struct InstanceType<GObject> {
+    static GType get() { return G_TYPE_OBJECT; }
+};
+template <>
+struct InstanceType<GDBusProxy> {
+    static GType get() { return G_TYPE_DBUS_PROXY; }
+};
+template <>
+struct InstanceType<GtkWidget> {
+    static GType get() { return GTK_TYPE_WIDGET; }
+};
+template <>
+struct InstanceType<GtkMenuItem> {
+    static GType get() { return GTK_TYPE_MENU_ITEM; }
+};
+template <>
+struct InstanceType<GtkSettings> {
+    static GType get() { return GTK_TYPE_SETTINGS; }
+};
+template <>
+struct InstanceType<GtkClipboard> {
+    static GType get() { return GTK_TYPE_CLIPBOARD; }
+};
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-template <> struct InstanceType<GtkStatusIcon> { static GType get() { return GTK_TYPE_STATUS_ICON; } };
+template <>
+struct InstanceType<GtkStatusIcon> {
+    static GType get() { return GTK_TYPE_STATUS_ICON; }
+};
 G_GNUC_END_IGNORE_DEPRECATIONS
 
 namespace signal_detail {
@@ -70,7 +91,8 @@ template <auto handler, class Owner, class Result, class Emitter, class... Args>
 struct Trampoline<handler, Result (*)(Owner&, Emitter*, Args...)> {
     using OwnerType = Owner;
     static Result call(Emitter* emitter, Args... args, gpointer owner) noexcept {
-        return run_handler<Emitter, Result>(emitter, [&] { return handler(*static_cast<Owner*>(owner), emitter, args...); });
+        return run_handler<Emitter, Result>(emitter,
+                                            [&] { return handler(*static_cast<Owner*>(owner), emitter, args...); });
     }
 };
 

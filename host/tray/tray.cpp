@@ -18,11 +18,8 @@ void handle_tray_event(const TrayEvent& event, TrayActions& actions) {
             else if (event.menu_id == "show_window") actions.show_main_window();
             return;
         case TrayEventKind::LeftClick:
-        case TrayEventKind::DoubleClick:
-            actions.show_main_window();
-            return;
-        case TrayEventKind::RightClick:
-            return;
+        case TrayEventKind::DoubleClick: actions.show_main_window(); return;
+        case TrayEventKind::RightClick: return;
     }
 }
 

@@ -13,8 +13,7 @@ namespace zelo {
 class WindowService final : public HostService {
 public:
     explicit WindowService(WindowDirectory& windows) : windows_(windows) {}
-    void handle(const std::string& operation, const Json& args, const CallContext& context,
-                Respond respond) override;
+    void handle(const std::string& operation, const Json& args, const CallContext& context, Respond respond) override;
 
     static std::string refusal(const std::string& operation);
 

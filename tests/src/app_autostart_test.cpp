@@ -1,7 +1,7 @@
 // Start at login: the entry the program writes, and how the service chooses between the
 // desktop's Background portal and an entry of its own.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -40,9 +40,9 @@ std::optional<std::string> started_program(const std::string& entry) {
 }
 
 TEST(AutostartEntry, ExecStartsExactlyTheProgramWhateverItsPath) {
-    for (const std::string path : {"/usr/bin/zelo-vay", "/home/ann/my apps/zelo-vay", "/opt/100%/zelo-vay",
-                                   "/home/$USER/zelo-vay", "/tmp/a\"b'c/zelo-vay", "/tmp/back\\slash/zelo-vay",
-                                   "/tmp/`x`;(y)&|<>~*?#/zelo-vay", "/home/zoë/zelo-vay"}) {
+    for (const std::string path :
+         {"/usr/bin/zelo-vay", "/home/ann/my apps/zelo-vay", "/opt/100%/zelo-vay", "/home/$USER/zelo-vay",
+          "/tmp/a\"b'c/zelo-vay", "/tmp/back\\slash/zelo-vay", "/tmp/`x`;(y)&|<>~*?#/zelo-vay", "/home/zoë/zelo-vay"}) {
         const std::string entry = autostart_entry_text("Zelo Vay", path);
         EXPECT_EQ(started_program(entry), path) << entry;
     }

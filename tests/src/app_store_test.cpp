@@ -14,11 +14,10 @@ namespace zelo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::StoreHarness;
 using testing::store_args;
+using testing::StoreHarness;
 
 const std::string kSettings = ".settings.dat";
-
 
 TEST(MessageNesting, LeavesRoomForTheDeepestValueTheStoreKeeps) {
     // A call's arguments sit one level inside the message, as a value sits in the store's file.

@@ -14,17 +14,15 @@
 namespace zelo {
 namespace {
 
-using testing::TempFolder;
 using testing::read_text;
+using testing::TempFolder;
 using testing::write_text;
 
 const std::string kSettings = ".settings.dat";
 
 // State n: a counter and a padding whose length and letter follow from n, so that a file mixing
 // two states is caught even when it happens to parse.
-Json state(uint64_t n) {
-    return {{"n", n}, {"pad", std::string(n % 2 ? 16384 : 1, static_cast<char>('a' + n % 26))}};
-}
+Json state(uint64_t n) { return {{"n", n}, {"pad", std::string(n % 2 ? 16384 : 1, static_cast<char>('a' + n % 26))}}; }
 
 bool is_a_saved_state(const Json& entries) {
     return entries.size() == 1 && entries.contains("state") && entries["state"]["n"].is_number_unsigned() &&

@@ -15,10 +15,10 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::StoreHarness;
-using testing::TempFolder;
 using testing::read_text;
 using testing::store_args;
+using testing::StoreHarness;
+using testing::TempFolder;
 using testing::write_text;
 
 const std::string kSettings = ".settings.dat";
@@ -60,7 +60,7 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
     struct Case {
         std::string name;
         std::function<void(const fs::path&)> fix;  // what becomes of the file before the second save
-        std::optional<std::string> saved;         // the file after that save; nullopt: refused again
+        std::optional<std::string> saved;          // the file after that save; nullopt: refused again
     };
     const auto replace_with = [](const std::string& text) {
         return [text](const fs::path& file) {
@@ -86,7 +86,8 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
         store.call("set", store_args(kSettings, "message", "new"));
         store.call("delete", store_args(kSettings, "color-mode"));
         store.call("set", store_args(kSettings, "timer-opts", Json::parse(R"([{"isDefault":true,"time":5}])")));
-        EXPECT_EQ(store.call("save", store_args(kSettings)).value, Json("Too many levels of symbolic links (os error 40)"));
+        EXPECT_EQ(store.call("save", store_args(kSettings)).value,
+                  Json("Too many levels of symbolic links (os error 40)"));
 
         c.fix(file);
         const Answer save = store.call("save", store_args(kSettings));
@@ -174,8 +175,10 @@ TEST(DamagedFile, IsKeptBesideTheNewFileBeforeTheFirstSave) {
     EXPECT_TRUE(store.call("save", store_args(kSettings)).ok);
     EXPECT_EQ(read_text(file), R"({"message":"new"})");
     EXPECT_EQ(read_text(kept), R"({"message": "half)");
-    const std::string line = "the file of store \".settings.dat\" could not be parsed and is replaced; its old "
-                             "content is kept in " + to_compact_text(Json(kept.string())) + "\n";
+    const std::string line =
+        "the file of store \".settings.dat\" could not be parsed and is replaced; its old "
+        "content is kept in " +
+        to_compact_text(Json(kept.string())) + "\n";
     EXPECT_EQ(store.diagnostics(), line);
 
     EXPECT_TRUE(store.call("save", store_args(kSettings)).ok);
@@ -249,12 +252,9 @@ TEST(StaleTemporaries, AreRemovedWhenAStoreIsFirstOpened) {
     const std::string running = std::to_string(getppid());
     const std::vector<std::string> stale = {kSettings + ".tmp-" + dead, kSettings + ".tmp-" + own,
                                             kSettings + ".damaged.tmp-" + dead};
-    const std::vector<std::string> kept = {kSettings,
-                                           kSettings + ".tmp-" + running,
-                                           kSettings + ".tmp-" + dead + "x",
-                                           kSettings + ".tmp-",
-                                           "other.dat.tmp-" + dead,
-                                           "x" + kSettings + ".tmp-" + dead};
+    const std::vector<std::string> kept = {
+        kSettings,           kSettings + ".tmp-" + running, kSettings + ".tmp-" + dead + "x",
+        kSettings + ".tmp-", "other.dat.tmp-" + dead,       "x" + kSettings + ".tmp-" + dead};
     for (const auto& name : stale) write_text(data / name, std::string(1000, 'x'));
     for (const auto& name : kept) write_text(data / name, name == kSettings ? R"({"a":1})" : "keep");
 

@@ -28,10 +28,20 @@ TEST(StoreText, WritesNumbersAsTheyWereRead) {
 // zeros in an exponent. Texts that merely look like numbers are left alone.
 TEST(StoreText, WritesDoublesInTheShortestFormThatReadsBack) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {1e20, "1e20"},          {1e-7, "1e-7"},         {-1.5e-300, "-1.5e-300"}, {1e100, "1e100"},
-        {5e-324, "5e-324"},      {1e-5, "1e-5"},         {1.7976931348623157e308, "1.7976931348623157e308"},
-        {0.1, "0.1"},            {2.0, "2.0"},           {123456.789, "123456.789"}, {0.0001, "0.0001"},
-        {-0.0, "-0.0"},          {1e15, "1e15"},         {2.5e-10, "2.5e-10"},
+        {1e20, "1e20"},
+        {1e-7, "1e-7"},
+        {-1.5e-300, "-1.5e-300"},
+        {1e100, "1e100"},
+        {5e-324, "5e-324"},
+        {1e-5, "1e-5"},
+        {1.7976931348623157e308, "1.7976931348623157e308"},
+        {0.1, "0.1"},
+        {2.0, "2.0"},
+        {123456.789, "123456.789"},
+        {0.0001, "0.0001"},
+        {-0.0, "-0.0"},
+        {1e15, "1e15"},
+        {2.5e-10, "2.5e-10"},
     };
     for (const auto& [number, text] : cases) {
         SCOPED_TRACE(text);
@@ -63,15 +73,18 @@ TEST(ParseStoreText, RefusesEverythingElseNamingLineAndColumn) {
         std::string expected;  // the whole error text
     };
     const std::vector<Case> cases = {
-        {"", "Failed to deserialize store. syntax error while parsing value - unexpected end of input; "
-             "expected '[', '{', or a literal at line 1 column 0"},
+        {"",
+         "Failed to deserialize store. syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal at line 1 column 0"},
         {"[]", "Failed to deserialize store. invalid type: array, expected a JSON object at line 1 column 1"},
         {"\n 42", "Failed to deserialize store. invalid type: number, expected a JSON object at line 2 column 2"},
         {R"("text")", "Failed to deserialize store. invalid type: string, expected a JSON object at line 1 column 1"},
-        {"{} x", "Failed to deserialize store. syntax error while parsing value - invalid literal; last read: "
-                 "'{} x'; expected end of input at line 1 column 4"},
-        {"{\"a\":1,\n\"b\":tru}", "Failed to deserialize store. syntax error while parsing value - invalid "
-                                  "literal; last read: '\"b\":tru}' at line 2 column 8"},
+        {"{} x",
+         "Failed to deserialize store. syntax error while parsing value - invalid literal; last read: "
+         "'{} x'; expected end of input at line 1 column 4"},
+        {"{\"a\":1,\n\"b\":tru}",
+         "Failed to deserialize store. syntax error while parsing value - invalid "
+         "literal; last read: '\"b\":tru}' at line 2 column 8"},
         {"{\"a\":1e400}", "Failed to deserialize store. number overflow parsing '1e400' at line 1 column 6"},
         {"\xEF\xBB\xBF{}", "Failed to deserialize store. expected value, found a byte-order mark at line 1 column 1"},
     };

@@ -6,9 +6,9 @@
 namespace zelo {
 namespace {
 
-using testing::StoreHarness;
 using testing::read_text;
 using testing::store_args;
+using testing::StoreHarness;
 using testing::write_text;
 
 const std::string kSettings = ".settings.dat";
@@ -54,7 +54,8 @@ TEST(StoreService, EveryOperationAnswersAndChangesTheStore) {
         {"keys", store_args(kSettings), Json::array({"", "nothing", "timer"})},
         {"values", store_args(kSettings), Json::array({"empty key", nullptr, timer})},
         {"entries", store_args(kSettings),
-         Json::array({Json::array({"", "empty key"}), Json::array({"nothing", nullptr}), Json::array({"timer", timer})})},
+         Json::array(
+             {Json::array({"", "empty key"}), Json::array({"nothing", nullptr}), Json::array({"timer", timer})})},
         {"delete", store_args(kSettings, "absent"), false},
         {"delete", store_args(kSettings, "nothing"), true},
         {"length", store_args(kSettings), 2},
@@ -189,9 +190,10 @@ TEST(StoreService, RefusesPathsOutsideTheDataFolder) {
         std::string path;
         std::string shown;  // as the error text writes it
     };
-    const std::vector<Case> refused = {{"../x", "../x"}, {"a/../../x", "a/../../x"}, {"/etc/x", "/etc/x"},
-                                       {"", ""},         {".", "."},                 {"a/", "a/"},
-                                       {"a/..", "a/.."}, {std::string("a\0b", 3), "a\\0b"}};
+    const std::vector<Case> refused = {{"../x", "../x"},     {"a/../../x", "a/../../x"},
+                                       {"/etc/x", "/etc/x"}, {"", ""},
+                                       {".", "."},           {"a/", "a/"},
+                                       {"a/..", "a/.."},     {std::string("a\0b", 3), "a\\0b"}};
     for (const auto& [path, shown] : refused) {
         SCOPED_TRACE("path: " + shown);
         for (const std::string operation : {"get", "save"}) {
@@ -242,9 +244,12 @@ TEST(StoreService, ChecksArgumentsBeforeRunning) {
     };
     const std::vector<Case> cases = {
         {"get", Json::object(), "invalid args `path` for command `get`: missing field `path`"},
-        {"length", {{"path", 7}}, "invalid args `path` for command `length`: invalid type: number 7, expected a string"},
+        {"length",
+         {{"path", 7}},
+         "invalid args `path` for command `length`: invalid type: number 7, expected a string"},
         {"set", {{"path", kSettings}, {"key", "k"}}, "invalid args `value` for command `set`: missing field `value`"},
-        {"has", {{"path", kSettings}, {"key", nullptr}},
+        {"has",
+         {{"path", kSettings}, {"key", nullptr}},
          "invalid args `key` for command `has`: invalid type: null, expected a string"},
         {"delete", {{"path", kSettings}}, "invalid args `key` for command `delete`: missing field `key`"},
     };

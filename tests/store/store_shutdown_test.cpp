@@ -10,9 +10,9 @@ namespace zelo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::StoreHarness;
 using testing::read_text;
 using testing::store_args;
+using testing::StoreHarness;
 
 const std::string kSettings = ".settings.dat";
 

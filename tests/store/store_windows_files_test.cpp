@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "store/file_steps.h"
 #include "store/utf8_path.h"
@@ -17,10 +17,10 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::StoreHarness;
-using testing::TempFolder;
 using testing::read_text;
 using testing::store_args;
+using testing::StoreHarness;
+using testing::TempFolder;
 using testing::write_text;
 
 const std::string kSettings = ".settings.dat";
@@ -77,7 +77,7 @@ TEST(WindowsFiles, SettingsLiveInTheRoamingApplicationDataFolder) {
 TEST(WindowsFiles, NamesBeyondTheCodePageKeepEveryCharacter) {
     TempFolder temporary;
     const std::string folder_name = "Zelo-Vay \xC3\xA9\xE2\x9C\x93\xE6\x97\xA5";  // "é✓日"
-    const std::string store_path = "r\xC3\xA9glages/\xF0\x9F\x94\x94.dat";          // "réglages/🔔.dat"
+    const std::string store_path = "r\xC3\xA9glages/\xF0\x9F\x94\x94.dat";        // "réglages/🔔.dat"
     const fs::path folder = temporary.path() / path_from_utf8(folder_name);
     const fs::path file = folder / L"r\u00e9glages" / L"\U0001F514.dat";
     write_text(file, "damaged");
@@ -97,8 +97,8 @@ TEST(WindowsFiles, NamesBeyondTheCodePageKeepEveryCharacter) {
 
 TEST(WindowsFiles, StorePathsThatNameADriveOrARootAreRefused) {
     StoreHarness store;
-    for (const std::string path : {"C:x.dat", "C:\\x.dat", "\\x.dat", "/x.dat", "\\\\server\\share\\x.dat",
-                                   "a\\..\\..\\x.dat"}) {
+    for (const std::string path :
+         {"C:x.dat", "C:\\x.dat", "\\x.dat", "/x.dat", "\\\\server\\share\\x.dat", "a\\..\\..\\x.dat"}) {
         SCOPED_TRACE(path);
         const Answer answer = store.call("save", store_args(path));
         EXPECT_FALSE(answer.ok);

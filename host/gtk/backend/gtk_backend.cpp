@@ -46,8 +46,8 @@ public:
     BackgroundPortal& background_portal() override { return background_portal_; }
 
     std::unique_ptr<WindowDirectory> make_windows(Bridge& bridge) override {
-        auto windows = std::make_unique<gtk::MainWindowKeeper>(config_.main_window, config_.window_icon,
-                                                               config_.assets, bridge);
+        auto windows = std::make_unique<gtk::MainWindowKeeper>(config_.main_window, config_.window_icon, config_.assets,
+                                                               bridge);
         windows_ = windows.get();
         return windows;
     }
@@ -69,9 +69,7 @@ public:
         return std::make_unique<gtk::TrayIcon>(config_.tray_id, config_.tray_picture, std::move(on_event),
                                                std::move(on_availability));
     }
-    void watch_busy_signs(std::function<void(BusySign, bool)> on_change) override {
-        busy_signs_.emplace(on_change);
-    }
+    void watch_busy_signs(std::function<void(BusySign, bool)> on_change) override { busy_signs_.emplace(on_change); }
 
     void run_loop() override {
 #ifdef ZELO_PAGE_PROBE

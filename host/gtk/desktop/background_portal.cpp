@@ -103,10 +103,11 @@ void BackgroundPortal::request_autostart(bool enable, const std::vector<std::str
 void BackgroundPortal::listen_for_response(unsigned id, const std::string& request_path) {
     Request& request = requests_.at(id);
     if (request.subscription != 0) g_dbus_connection_signal_unsubscribe(connection_.get(), request.subscription);
-    request.subscription = g_dbus_connection_signal_subscribe(
-        connection_.get(), kName, kRequest, "Response", request_path.c_str(), nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, on_response,
-        new RequestKey{this, id}, [](gpointer key) { delete static_cast<RequestKey*>(key); });
+    request.subscription = g_dbus_connection_signal_subscribe(connection_.get(), kName, kRequest, "Response",
+                                                              request_path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                              on_response, new RequestKey{this, id}, [](gpointer key) {
+                                                                  delete static_cast<RequestKey*>(key);
+                                                              });
 }
 
 void BackgroundPortal::finish(unsigned id, PortalOutcome outcome) {
@@ -145,8 +146,9 @@ void BackgroundPortal::on_response(GDBusConnection*, const char*, const char*, c
     GVariant* results = nullptr;
     g_variant_get(parameters, "(u@a{sv})", &response, &results);
     auto found = key->portal->requests_.find(key->id);
-    const PortalOutcome outcome =
-        found == key->portal->requests_.end() ? PortalOutcome::NotHandled : outcome_of(response, results, found->second.enable);
+    const PortalOutcome outcome = found == key->portal->requests_.end()
+                                      ? PortalOutcome::NotHandled
+                                      : outcome_of(response, results, found->second.enable);
     g_variant_unref(results);
     // Unsubscribing frees `key`: take what is needed first.
     BackgroundPortal* portal = key->portal;

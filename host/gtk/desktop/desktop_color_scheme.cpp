@@ -2,9 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include "host/base/guard.h"
 #include "host/freedesktop/color_scheme.h"
 #include "host/gtk/desktop/desktop_portal.h"
-#include "host/base/guard.h"
 
 namespace zelo::gtk {
 namespace {
@@ -39,9 +39,9 @@ DesktopColorScheme::DesktopColorScheme() {
     gtk_own_choice_ = own;
     connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!connection_) return;
-    subscription_ =
-        g_dbus_connection_signal_subscribe(connection_.get(), kName, kSettings, "SettingChanged", kPath,
-                                           kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this, nullptr);
+    subscription_ = g_dbus_connection_signal_subscribe(connection_.get(), kName, kSettings, "SettingChanged", kPath,
+                                                       kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, this,
+                                                       nullptr);
     // Asked without waiting, once the portal's name is on the bus: the window and its page are
     // made meanwhile and follow the answer live whenever it comes. A portal that the bus starts on
     // demand, that the desktop starts after this program or that restarts is asked again then.
@@ -61,9 +61,9 @@ void DesktopColorScheme::on_portal_appeared(GDBusConnection*, const char*, const
 }
 
 void DesktopColorScheme::read_later(const char* method) {
-    g_dbus_connection_call(connection_.get(), kName, kPath, kSettings, method,
-                           g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                           G_MAXINT, cancellable_.get(), g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
+    g_dbus_connection_call(connection_.get(), kName, kPath, kSettings, method, g_variant_new("(ss)", kNamespace, kKey),
+                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, cancellable_.get(),
+                           g_str_equal(method, "ReadOne") ? on_read_one : on_read, this);
 }
 
 void DesktopColorScheme::on_read_one(GObject* connection, GAsyncResult* result, gpointer data) {

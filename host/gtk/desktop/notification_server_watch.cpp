@@ -8,8 +8,8 @@ NotificationServerWatch::NotificationServerWatch(std::function<void(bool)> on_ch
     : on_change_(std::move(on_change)), cancellable_(adopt(g_cancellable_new())) {
     // The proxy keeps the server's properties and follows the name: when a server starts, its
     // properties are read before the owner change is announced.
-    const auto flags =
-        GDBusProxyFlags(G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START | G_DBUS_PROXY_FLAGS_GET_INVALIDATED_PROPERTIES);
+    const auto flags = GDBusProxyFlags(G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START |
+                                       G_DBUS_PROXY_FLAGS_GET_INVALIDATED_PROPERTIES);
     g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, flags, nullptr, "org.freedesktop.Notifications",
                              "/org/freedesktop/Notifications", "org.freedesktop.Notifications", cancellable_.get(),
                              on_proxy, this);
@@ -22,9 +22,11 @@ void NotificationServerWatch::on_proxy(GObject*, GAsyncResult* result, gpointer 
     if (proxy == nullptr) return;  // no session bus, or cancelled: `data` may be gone
     auto* self = static_cast<NotificationServerWatch*>(data);
     self->proxy_ = adopt(proxy);
-    self->properties_changed_ =
-        connect_signal<&NotificationServerWatch::on_properties_changed>(proxy, "g-properties-changed", self);
-    self->owner_changed_ = connect_signal<&NotificationServerWatch::on_owner_changed>(proxy, "notify::g-name-owner", self);
+    self->properties_changed_ = connect_signal<&NotificationServerWatch::on_properties_changed>(proxy,
+                                                                                                "g-properties-changed",
+                                                                                                self);
+    self->owner_changed_ = connect_signal<&NotificationServerWatch::on_owner_changed>(proxy, "notify::g-name-owner",
+                                                                                      self);
     self->check();
 }
 

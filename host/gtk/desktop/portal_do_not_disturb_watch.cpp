@@ -1,7 +1,7 @@
 #include "host/gtk/desktop/portal_do_not_disturb_watch.h"
 
-#include "host/gtk/desktop/desktop_portal.h"
 #include "host/base/guard.h"
+#include "host/gtk/desktop/desktop_portal.h"
 
 namespace zelo::gtk {
 namespace {
@@ -21,8 +21,8 @@ std::optional<bool> boolean_of(GVariant* value) {
 
 PortalDoNotDisturbWatch::PortalDoNotDisturbWatch(std::function<void(bool)> on_change)
     : on_change_(std::move(on_change)), cancellable_(adopt(g_cancellable_new())) {
-    g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr,
-                             portal::kName, portal::kPath, portal::kSettings, cancellable_.get(), on_proxy, this);
+    g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES, nullptr, portal::kName,
+                             portal::kPath, portal::kSettings, cancellable_.get(), on_proxy, this);
 }
 
 PortalDoNotDisturbWatch::~PortalDoNotDisturbWatch() { g_cancellable_cancel(cancellable_.get()); }
@@ -33,19 +33,18 @@ void PortalDoNotDisturbWatch::on_proxy(GObject*, GAsyncResult* result, gpointer 
     auto* self = static_cast<PortalDoNotDisturbWatch*>(data);
     self->proxy_ = adopt(proxy);
     self->signal_ = connect_signal<&PortalDoNotDisturbWatch::on_signal>(proxy, "g-signal", self);
-    self->owner_changed_ = connect_signal<&PortalDoNotDisturbWatch::on_owner_changed>(proxy, "notify::g-name-owner", self);
+    self->owner_changed_ = connect_signal<&PortalDoNotDisturbWatch::on_owner_changed>(proxy, "notify::g-name-owner",
+                                                                                      self);
     self->read("ReadOne");
 }
 
 void PortalDoNotDisturbWatch::on_signal(GDBusProxy*, const char*, const char* signal, GVariant* parameters) {
-    if (g_strcmp0(signal, "SettingChanged") != 0 || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)")))
-        return;
+    if (g_strcmp0(signal, "SettingChanged") != 0 || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
     const char* name_space = nullptr;
     const char* key = nullptr;
     GVariant* value = nullptr;
     g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
-    if (g_strcmp0(name_space, kNamespace) == 0 && g_strcmp0(key, kKey) == 0)
-        apply(boolean_of(value));
+    if (g_strcmp0(name_space, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) apply(boolean_of(value));
     g_variant_unref(value);
 }
 

@@ -39,10 +39,10 @@ void SingleInstance::claim(Answer answer) {
     registration_ = g_dbus_connection_register_object(connection_.get(), kPath, node->interfaces[0], &vtable, this,
                                                       nullptr, nullptr);
     cancellable_ = adopt(g_cancellable_new());
-    g_dbus_connection_call(
-        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", kBusName, guint32(G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE)), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(), on_name_requested, this);
+    g_dbus_connection_call(connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "RequestName", g_variant_new("(su)", kBusName, guint32(G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE)),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(), on_name_requested,
+                           this);
 }
 
 void SingleInstance::on_name_requested(GObject* connection, GAsyncResult* result, gpointer data) {
@@ -79,8 +79,8 @@ void SingleInstance::answer(bool sole_copy) {
     });
 }
 
-void SingleInstance::on_method_call(GDBusConnection*, const char*, const char*, const char*, const char*,
-                                    GVariant*, GDBusMethodInvocation* invocation, gpointer data) {
+void SingleInstance::on_method_call(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant*,
+                                    GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<SingleInstance*>(data);
     const auto failure = run_guarded("show request", [&] {
         if (self->show_) self->show_();

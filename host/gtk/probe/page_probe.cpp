@@ -37,8 +37,8 @@ PageProbe::PageProbe(MainWindowKeeper& windows) : windows_(windows) {
                                                          this, nullptr, nullptr);
     g_dbus_node_info_unref(info);
     const std::string name = "org.zelovay.PageProbe.p" + std::to_string(getpid());
-    owner_id_ = g_bus_own_name_on_connection(bus, name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
-                                             nullptr, nullptr);
+    owner_id_ = g_bus_own_name_on_connection(bus, name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
+                                             nullptr);
     g_object_unref(bus);
 }
 
@@ -63,8 +63,9 @@ void PageProbe::on_method(GDBusConnection*, const char*, const char*, const char
     }
     if (g_strcmp0(method, "WindowId") == 0) {
         GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window->gtk_window()));
-        g_dbus_method_invocation_return_value(invocation,
-                                              g_variant_new("(u)", native && GDK_IS_X11_WINDOW(native) ? guint(GDK_WINDOW_XID(native)) : 0u));
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", native && GDK_IS_X11_WINDOW(native)
+                                                                                   ? guint(GDK_WINDOW_XID(native))
+                                                                                   : 0u));
         return;
     }
     const char* body = nullptr;
@@ -76,7 +77,8 @@ void PageProbe::on_method(GDBusConnection*, const char*, const char*, const char
         [](GObject* view, GAsyncResult* result, gpointer data) {
             auto* invocation = static_cast<GDBusMethodInvocation*>(data);
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result,
+                                                                                    &error);
             if (!value) {
                 g_dbus_method_invocation_return_dbus_error(invocation, "org.zelovay.PageProbe.ScriptError",
                                                            error ? error->message : "script failed");

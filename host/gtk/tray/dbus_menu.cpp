@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/base/guard.h"
-#include "host/tray/tray.h"
 #include "host/freedesktop/tray_menu_numbers.h"
+#include "host/tray/tray.h"
 
 namespace zelo::gtk {
 
@@ -134,8 +134,8 @@ bool DbusMenu::export_on(GDBusConnection* connection, const char* object_path, G
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
     connection_ = connection;
-    registration_ = g_dbus_connection_register_object(connection, object_path, node->interfaces[0], &vtable,
-                                                      this, nullptr, error);
+    registration_ = g_dbus_connection_register_object(connection, object_path, node->interfaces[0], &vtable, this,
+                                                      nullptr, error);
     return registration_ != 0;
 }
 
@@ -144,8 +144,8 @@ void DbusMenu::on_method_call(GDBusConnection*, const char*, const char*, const 
     const auto failure = run_guarded("menu call", [&] {
         static_cast<DbusMenu*>(data)->handle_method(method, parameters, invocation);
     });
-    if (failure) g_dbus_method_invocation_return_error_literal(invocation, G_DBUS_ERROR, G_DBUS_ERROR_FAILED,
-                                                               failure->c_str());
+    if (failure)
+        g_dbus_method_invocation_return_error_literal(invocation, G_DBUS_ERROR, G_DBUS_ERROR_FAILED, failure->c_str());
 }
 
 void DbusMenu::handle_method(const char* method, GVariant* parameters, GDBusMethodInvocation* invocation) {

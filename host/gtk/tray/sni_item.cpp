@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/base/guard.h"
-#include "host/gtk/tray/themed_icon.h"
 #include "host/freedesktop/icon_pixels.h"
+#include "host/gtk/tray/themed_icon.h"
 
 namespace zelo::gtk {
 
@@ -116,8 +116,8 @@ bool SniItem::export_on(GDBusConnection* connection, std::function<void(bool)> o
     static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
     connection_ = connection;
     if (!menu_.export_on(connection, kMenuPath, error)) return false;
-    registration_ =
-        g_dbus_connection_register_object(connection, kItemPath, node->interfaces[0], &vtable, this, nullptr, error);
+    registration_ = g_dbus_connection_register_object(connection, kItemPath, node->interfaces[0], &vtable, this,
+                                                      nullptr, error);
     if (registration_ == 0) return false;
 
     on_name_ = std::move(on_name);
@@ -129,8 +129,8 @@ bool SniItem::export_on(GDBusConnection* connection, std::function<void(bool)> o
     return true;
 }
 
-void SniItem::on_method_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
-                             GVariant*, GDBusMethodInvocation* invocation, gpointer data) {
+void SniItem::on_method_call(GDBusConnection*, const char*, const char*, const char*, const char* method, GVariant*,
+                             GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<SniItem*>(data);
     const std::string name = method;
     g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -162,8 +162,8 @@ GVariant* SniItem::on_get_property(GDBusConnection*, const char*, const char*, c
     if (name == "ToolTip") {
         return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
     }
-    if (name == "Title" || name == "IconThemePath" || name == "OverlayIconName" ||
-        name == "AttentionIconName" || name == "AttentionMovieName") {
+    if (name == "Title" || name == "IconThemePath" || name == "OverlayIconName" || name == "AttentionIconName" ||
+        name == "AttentionMovieName") {
         return g_variant_new_string("");
     }
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "Unknown property %s", property);

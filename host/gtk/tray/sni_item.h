@@ -45,8 +45,8 @@ private:
                                      const char* property, GError** error, gpointer self);
 
     std::string id_;
-    std::string icon_name_;      // empty when the icon is not installed
-    GVariant* pixmap_;           // a(iiay), built once: hosts read it often
+    std::string icon_name_;  // empty when the icon is not installed
+    GVariant* pixmap_;       // a(iiay), built once: hosts read it often
     GVariant* attention_pixmap_;
     bool needs_attention_ = false;
     Handlers handlers_;

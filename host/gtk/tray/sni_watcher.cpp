@@ -21,8 +21,8 @@ SniWatcher::SniWatcher(GDBusConnection* connection, std::string item_bus_name, C
     signal_subscription_ = g_dbus_connection_signal_subscribe(connection, nullptr, kWatcherInterface, nullptr,
                                                               kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                               on_signal, this, nullptr);
-    name_watch_ = g_bus_watch_name_on_connection(connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                 on_appeared, on_vanished, this, nullptr);
+    name_watch_ = g_bus_watch_name_on_connection(connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_appeared,
+                                                 on_vanished, this, nullptr);
 }
 
 SniWatcher::~SniWatcher() {
@@ -54,8 +54,8 @@ void SniWatcher::on_vanished(GDBusConnection*, const char*, gpointer data) {
     self->set_state(false, false);
 }
 
-void SniWatcher::on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
-                           GVariant*, gpointer data) {
+void SniWatcher::on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal, GVariant*,
+                           gpointer data) {
     auto* self = static_cast<SniWatcher*>(data);
     if (!self->pending_) return;  // no watcher owns the name now
     const std::string name = signal;

@@ -46,8 +46,8 @@ gboolean StatusIcon::on_button(GtkStatusIcon*, GdkEventButton* button_event) {
         case GDK_BUTTON_RELEASE: action = ButtonAction::Release; break;
         default: return TRUE;
     }
-    const TrayIconReaction reaction =
-        react_to_tray_icon_button(action, event.button, pointer_over_icon(event.x_root, event.y_root));
+    const TrayIconReaction reaction = react_to_tray_icon_button(action, event.button,
+                                                                pointer_over_icon(event.x_root, event.y_root));
     if (reaction.event) on_event_(*reaction.event);
     if (reaction.open_menu) menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(button_event));
     return TRUE;

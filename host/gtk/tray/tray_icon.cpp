@@ -11,13 +11,14 @@
 
 namespace zelo::gtk {
 
-TrayIcon::TrayIcon(std::string_view id, TrayPicture picture, EventHandler on_event,
-                   AvailabilityHandler on_availability)
+TrayIcon::TrayIcon(std::string_view id, TrayPicture picture, EventHandler on_event, AvailabilityHandler on_availability)
     : id_(id),
       picture_(picture),
       on_event_(std::move(on_event)),
       on_availability_(std::move(on_availability)),
-      menu_([this](const std::string& id) { post({TrayEventKind::MenuPick, id}); }) {}
+      menu_([this](const std::string& id) {
+          post({TrayEventKind::MenuPick, id});
+      }) {}
 
 TrayIcon::~TrayIcon() {
     if (dispatch_source_ != 0) g_source_remove(dispatch_source_);
@@ -37,13 +38,18 @@ void TrayIcon::start() {
         on_presence_changed();
         return;
     }
-    sni_item_ = std::make_unique<SniItem>(
-        id_, picture_,
-        SniItem::Handlers{
-            .activate = [this] { post({TrayEventKind::LeftClick, ""}); },
-            .context_menu = [this] { menu_.popup_at_pointer(nullptr); },
-            .menu_pick = [this](const std::string& id) { post({TrayEventKind::MenuPick, id}); },
-        });
+    sni_item_ = std::make_unique<SniItem>(id_, picture_,
+                                          SniItem::Handlers{
+                                              .activate =
+                                                  [this] {
+                                                      post({TrayEventKind::LeftClick, ""});
+                                                  },
+                                              .context_menu = [this] { menu_.popup_at_pointer(nullptr); },
+                                              .menu_pick =
+                                                  [this](const std::string& id) {
+                                                      post({TrayEventKind::MenuPick, id});
+                                                  },
+                                          });
     const bool exported = sni_item_->export_on(
         connection_.get(),
         [this](bool owned) {

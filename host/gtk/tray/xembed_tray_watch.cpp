@@ -22,7 +22,8 @@ XEmbedTrayWatch::XEmbedTrayWatch(ChangeHandler on_change) : on_change_(std::move
     selection_ = gdk_atom_intern(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str(), FALSE);
     // A clipboard for the selection makes GDK ask the X server (XFixes) for its owner changes,
     // including the owner's window going away when the tray dies.
-    owner_change_ = connect_signal<&XEmbedTrayWatch::on_owner_change>(gtk_clipboard_get_for_display(display, selection_),
+    owner_change_ = connect_signal<&XEmbedTrayWatch::on_owner_change>(gtk_clipboard_get_for_display(display,
+                                                                                                    selection_),
                                                                       "owner-change", this);
 }
 

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <string>
 
-#include "host/gtk/gobject_ptr.h"
 #include "host/base/guard.h"
 #include "host/base/start_steps.h"
+#include "host/gtk/gobject_ptr.h"
 
 namespace zelo::gtk {
 namespace {
@@ -36,8 +36,8 @@ void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
     auto& asset = std::get<AssetResponse>(result);
     const gsize length = asset.body.size();
     auto* body = new std::string(std::move(asset.body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
     const auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
 

@@ -17,8 +17,12 @@
 
 namespace zelo::gtk {
 
-template <> struct InstanceType<WebKitWebView> { static GType get() { return WEBKIT_TYPE_WEB_VIEW; } };
-template <> struct InstanceType<WebKitUserContentManager> {
+template <>
+struct InstanceType<WebKitWebView> {
+    static GType get() { return WEBKIT_TYPE_WEB_VIEW; }
+};
+template <>
+struct InstanceType<WebKitUserContentManager> {
     static GType get() { return WEBKIT_TYPE_USER_CONTENT_MANAGER; }
 };
 
@@ -78,7 +82,9 @@ bool is_wayland(GdkWindow* window) {
 
 // The time stamp for a request to the window manager: the X server's time, or none on Wayland,
 // where GTK asks the compositor with an activation token instead.
-guint32 request_time(GdkWindow* window) { return gtk3::is_x11(window) ? gtk3::x11_server_time(window) : GDK_CURRENT_TIME; }
+guint32 request_time(GdkWindow* window) {
+    return gtk3::is_x11(window) ? gtk3::x11_server_time(window) : GDK_CURRENT_TIME;
+}
 
 // Asks the window manager to activate the window as a pager would (source indication 2), which
 // window managers honour even when they refuse an application's own request.
@@ -94,15 +100,13 @@ void request_activation_from_window_manager(GtkWindow* window) {
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;
     event.xclient.data.l[1] = gtk3::x11_server_time(gdk_window);
-    XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(xdisplay);
 }
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context,
-                       Bridge& bridge)
+MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge)
     : label_(options.label), bridge_(bridge) {
     window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
     gtk_window_set_title(window_.get(), std::string(options.title).c_str());
@@ -124,18 +128,18 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     content_ = adopt(webkit_user_content_manager_new());
     WebKitUserContentManager* content = content_.get();
     const std::string bridge_script = page_bridge_script(label_, kWebKitPageEngine);
-    WebKitUserScript* script =
-        webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     const std::string channel(kMessageChannel);
-    message_handler_ =
-        connect_signal<&MainWindow::on_script_message>(content, ("script-message-received::" + channel).c_str(), this);
+    message_handler_ = connect_signal<&MainWindow::on_script_message>(content,
+                                                                      ("script-message-received::" + channel).c_str(),
+                                                                      this);
     webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
     const std::string shown_channel(kPageShownChannel);
-    page_shown_handler_ =
-        connect_signal<&MainWindow::on_page_shown>(content, ("script-message-received::" + shown_channel).c_str(), this);
+    page_shown_handler_ = connect_signal<&MainWindow::on_page_shown>(
+        content, ("script-message-received::" + shown_channel).c_str(), this);
     webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
 
     const auto settings = adopt(webkit_settings_new());
@@ -143,8 +147,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         content, "settings", settings.get(), nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                         "settings", settings.get(), nullptr));
     color_scheme_ = std::make_unique<PageColorScheme>(content, view_);
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
@@ -158,8 +162,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     unmap_handler_ = connect_signal<&MainWindow::on_unmap_event>(window_.get(), "unmap-event", this);
     draw_handler_ = connect_signal<&MainWindow::on_view_drawn>(view_, "draw", this);
     active_handler_ = connect_signal<&MainWindow::on_active_changed>(window_.get(), "notify::is-active", this);
-    foreign_destroy_watch_ =
-        std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()), [this] { on_native_window_lost(); });
+    foreign_destroy_watch_ = std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()),
+                                                                   [this] { on_native_window_lost(); });
     bridge_.attach_page(label_, *this);
 
     // The page "index.html" is the origin's root; any other page is joined to it.
@@ -359,7 +363,8 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string_view target = uri ? uri : "";
-    const bool inside = target == kAppOrigin || target.substr(0, kAppOrigin.size() + 1) == std::string(kAppOrigin) + "/";
+    const bool inside = target == kAppOrigin ||
+                        target.substr(0, kAppOrigin.size() + 1) == std::string(kAppOrigin) + "/";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && inside) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -387,7 +392,8 @@ void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
 }
 
 void MainWindow::run_script(const std::string& script) {
-    if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (view_)
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 GdkWindowState MainWindow::state() { return native() ? gdk_window_get_state(native()) : GdkWindowState(0); }
@@ -432,7 +438,9 @@ bool MainWindow::is_maximizable() { return gtk_window_get_resizable(window_.get(
 bool MainWindow::is_minimizable() { return true; }
 bool MainWindow::is_closable() { return gtk_window_get_deletable(window_.get()); }
 bool MainWindow::is_visible() { return gtk_widget_get_visible(GTK_WIDGET(window_.get())); }
-std::string MainWindow::title() { return gtk_window_get_title(window_.get()) ? gtk_window_get_title(window_.get()) : ""; }
+std::string MainWindow::title() {
+    return gtk_window_get_title(window_.get()) ? gtk_window_get_title(window_.get()) : "";
+}
 
 std::optional<MonitorInfo> MainWindow::current_monitor() {
     GdkWindow* gdk_window = native();

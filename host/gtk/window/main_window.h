@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "host/bridge/bridge.h"
-#include "host/gtk/window/foreign_destroy_watch.h"
-#include "host/gtk/gobject_ptr.h"
 #include "host/base/icon_image.h"
+#include "host/bridge/bridge.h"
+#include "host/gtk/gobject_ptr.h"
 #include "host/gtk/signal_connection.h"
+#include "host/gtk/window/foreign_destroy_watch.h"
 #include "host/gtk/window/page_color_scheme.h"
 #include "host/window/native_window.h"
 #include "host/window/page_window.h"
@@ -113,7 +113,7 @@ private:
     GObjectPtr<GtkWindow> window_;
     WebKitWebView* view_ = nullptr;  // the window's child
     GObjectPtr<WebKitUserContentManager> content_;
-    std::unique_ptr<PageColorScheme> color_scheme_;  // on content_ and view_
+    std::unique_ptr<PageColorScheme> color_scheme_;          // on content_ and view_
     SignalConnection message_handler_, page_shown_handler_;  // on content_
     SignalConnection view_handler_, delete_handler_, destroy_handler_;
     SignalConnection map_handler_, unmap_handler_, draw_handler_, active_handler_;
@@ -122,13 +122,13 @@ private:
     bool reveal_held_ = false;
     bool reveal_waiting_ = false;  // the page showed while the reveal was held
     bool focus_when_revealed_ = false;
-    bool focused_on_map_ = true;     // the window's own choice, for maps other than show_without_focus()
-    bool always_on_top_ = false;     // the window's own choice
-    bool staying_above_ = false;     // above the others until it takes the focus (show_without_focus)
+    bool focused_on_map_ = true;        // the window's own choice, for maps other than show_without_focus()
+    bool always_on_top_ = false;        // the window's own choice
+    bool staying_above_ = false;        // above the others until it takes the focus (show_without_focus)
     bool awaiting_first_draw_ = false;  // mapped, its page not drawn since
     bool drawn_since_map_ = false;
     guint reveal_timeout_ = 0;
-    std::optional<Point> hidden_at_;  // logical pixels, where the window was when last hidden
+    std::optional<Point> hidden_at_;          // logical pixels, where the window was when last hidden
     std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
     std::function<void()> end_process_on_close_;
 };

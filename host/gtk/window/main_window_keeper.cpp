@@ -1,12 +1,13 @@
 #include "host/gtk/window/main_window_keeper.h"
 
+#include "host/base/start_steps.h"
 #include "host/gtk/window/app_origin.h"
 #include "host/gtk/window/start_paint_marks.h"
-#include "host/base/start_steps.h"
 
 namespace zelo::gtk {
 
-MainWindowKeeper::MainWindowKeeper(const WindowOptions& main, const IconImage& icon, const AssetTable& assets, Bridge& bridge)
+MainWindowKeeper::MainWindowKeeper(const WindowOptions& main, const IconImage& icon, const AssetTable& assets,
+                                   Bridge& bridge)
     : main_options_(main), icon_(icon), bridge_(bridge), context_(adopt(create_app_web_context(assets))) {}
 
 MainWindowKeeper::~MainWindowKeeper() { main_.reset(); }  // the window before the context it uses

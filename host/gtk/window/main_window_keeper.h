@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "host/bridge/bridge.h"
-#include "host/gtk/gobject_ptr.h"
 #include "host/base/icon_image.h"
 #include "host/bridge/assets.h"
+#include "host/bridge/bridge.h"
+#include "host/gtk/gobject_ptr.h"
 #include "host/gtk/window/main_window.h"
 #include "host/window/native_window.h"
 #include "host/window/window_options.h"

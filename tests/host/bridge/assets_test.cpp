@@ -25,8 +25,8 @@ const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "rest";
 const std::string kScript = "export const a = 1;";
 
 struct Table {
-    std::vector<std::vector<uint8_t>> blobs{brotli(kPage), brotli(kSettings), brotli(kFont), brotli(kPng),
-                                            brotli(kScript), {1, 2, 3}};
+    std::vector<std::vector<uint8_t>> blobs{brotli(kPage), brotli(kSettings), brotli(kFont),
+                                            brotli(kPng),  brotli(kScript),   {1, 2, 3}};
     std::vector<EmbeddedAsset> entries{
         {"/index.html", blobs[0]},
         {"/settings.html", blobs[1]},
@@ -72,7 +72,9 @@ TEST(ResolveAsset, MapsRequestPathsToTableEntries) {
         {"zelo://localhost/%ED%A0%80", kPage, "text/html", line("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
         {"zelo://localhost/%E2%82x", kPage, "text/html", line("\xEF\xBF\xBD\xEF\xBF\xBDx")},
         {"zelo://localhost/%F4%90%80%80", kPage, "text/html", line("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
-        {"zelo://localhost/a%00b", kPage, "text/html", line("a\xEF\xBF\xBD" "b")},
+        {"zelo://localhost/a%00b", kPage, "text/html",
+         line("a\xEF\xBF\xBD"
+              "b")},
         {"zelo://localhost/caf%C3%A9%F0%9F%98%80", kPage, "text/html", line("caf\xC3\xA9\xF0\x9F\x98\x80")},
         {"zelo://localhost/_app\\immutable//entry\\start.js", kScript, "text/javascript", ""},
         {"zelo://localhost//app-icon.png", kPng, "image/png", ""},
@@ -109,9 +111,15 @@ TEST(ContentType, LeadingBytesFirstThenExtension) {
     EXPECT_EQ(sniff_content_type(std::string("\0\0\1\0\1\0", 6)), "image/vnd.microsoft.icon");
     EXPECT_EQ(sniff_content_type("body { color: red }"), "");
     const std::pair<const char*, const char*> by_extension[] = {
-        {"a.html", "text/html"},   {"settings", "text/html"},     {"a.js", "text/javascript"},
-        {"a.css", "text/css"},     {"v.json", "application/json"}, {"f.ico", "image/vnd.microsoft.icon"},
-        {"f.woff", "application/font-woff"}, {"dir.d/file", "text/html"}, {"a.unknown", ""},
+        {"a.html", "text/html"},
+        {"settings", "text/html"},
+        {"a.js", "text/javascript"},
+        {"a.css", "text/css"},
+        {"v.json", "application/json"},
+        {"f.ico", "image/vnd.microsoft.icon"},
+        {"f.woff", "application/font-woff"},
+        {"dir.d/file", "text/html"},
+        {"a.unknown", ""},
     };
     for (const auto& [path, type] : by_extension) EXPECT_EQ(content_type_for_path(path), type) << path;
 }

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "tests/host/fakes.h"
 #include "host/bridge/builtin_services.h"
 #include "host/window/window_ops.h"
+#include "tests/host/fakes.h"
 
 namespace zelo {
 namespace {
@@ -35,7 +35,8 @@ Json random_value(std::mt19937& rng, int depth = 0) {
         }
         default: {
             Json o = Json::object();
-            for (auto i = rng() % 4; i > 0; --i) o[std::string(1, char('a' + rng() % 26))] = random_value(rng, depth + 1);
+            for (auto i = rng() % 4; i > 0; --i)
+                o[std::string(1, char('a' + rng() % 26))] = random_value(rng, depth + 1);
             return o;
         }
     }
@@ -53,9 +54,18 @@ TEST(BridgeFuzz, RandomMessagesNeverCrashAndNamedCallsAreAnsweredOnce) {
     bridge.register_service("event", std::make_shared<EventService>());
     bridge.register_command("show_window", [](const Json&, const Respond& respond) { respond(Answer::success()); });
 
-    const char* commands[] = {"show_window", "plugin:window|hide", "plugin:window|setSize", "plugin:app|name",
-                              "plugin:event|listen", "plugin:event|unlisten", "plugin:store|get", "plugin:",
-                              "plugin:window", "", "nope", "plugin:|"};
+    const char* commands[] = {"show_window",
+                              "plugin:window|hide",
+                              "plugin:window|setSize",
+                              "plugin:app|name",
+                              "plugin:event|listen",
+                              "plugin:event|unlisten",
+                              "plugin:store|get",
+                              "plugin:",
+                              "plugin:window",
+                              "",
+                              "nope",
+                              "plugin:|"};
     std::mt19937 rng(20261216);
     ::testing::internal::CaptureStderr();
     size_t named = 0;
@@ -76,7 +86,8 @@ TEST(BridgeFuzz, RandomMessagesNeverCrashAndNamedCallsAreAnsweredOnce) {
         } else if (rng() % 2) {
             message["callback"] = random_value(rng);
         }
-        for (auto extra = rng() % 4; extra > 0; --extra) message[std::string(1, char('a' + rng() % 26))] = random_value(rng);
+        for (auto extra = rng() % 4; extra > 0; --extra)
+            message[std::string(1, char('a' + rng() % 26))] = random_value(rng);
         if (rng() % 3 == 0) message["label"] = rng() % 2 ? Json("main") : random_value(rng);
         if (rng() % 3 == 0) message["value"] = random_value(rng);
 

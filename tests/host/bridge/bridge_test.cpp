@@ -6,17 +6,17 @@
 #include <set>
 #include <stdexcept>
 
-#include "tests/host/fakes.h"
 #include "host/base/args.h"
 #include "host/bridge/builtin_services.h"
 #include "host/window/window_ops.h"
+#include "tests/host/fakes.h"
 
 namespace zelo {
 namespace {
 
 using testing::ManualLoop;
-using testing::RecordingPage;
 using testing::OneWindow;
+using testing::RecordingPage;
 
 struct BridgeFixture : ::testing::Test {
     ManualLoop loop;
@@ -73,14 +73,19 @@ TEST_F(BridgeFixture, AnswersEachCallWithItsHandlersResultOrTheErrorText) {
         {"plugin:app|name", Json::object(), {{"ok", "Zelo Vay"}}},
         {"plugin:app|version", Json::object(), {{"ok", "1.0.0"}}},
         {"plugin:window|innerSize", {{"label", "main"}}, {{"ok", {{"width", 600}, {"height", 240}}}}},
-        {"plugin:window|isVisible", Json::object(),
+        {"plugin:window|isVisible",
+         Json::object(),
          {{"error", "invalid args `label` for command `isVisible`: missing field `label`"}}},
-        {"plugin:window|setResizable", {{"label", "main"}, {"value", "yes"}},
-         {{"error", "invalid args `value` for command `setResizable`: invalid type: string \"yes\", expected a boolean"}}},
-        {"plugin:window|setSize", {{"label", "main"}, {"value", {{"width", 10}}}},
+        {"plugin:window|setResizable",
+         {{"label", "main"}, {"value", "yes"}},
+         {{"error",
+           "invalid args `value` for command `setResizable`: invalid type: string \"yes\", expected a boolean"}}},
+        {"plugin:window|setSize",
+         {{"label", "main"}, {"value", {{"width", 10}}}},
          {{"error", "invalid args `value` for command `setSize`: missing or non-numeric field `height`"}}},
         {"plugin:window|hide", {{"label", "other"}}, {{"error", "window not found: other"}}},
-        {"plugin:event|listen", {{"event", 3}},
+        {"plugin:event|listen",
+         {{"event", 3}},
          {{"error", "invalid args `event` for command `listen`: invalid type: number 3, expected a string"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(call(c.cmd, c.args), c.expected) << c.cmd << " " << c.args;
@@ -88,9 +93,9 @@ TEST_F(BridgeFixture, AnswersEachCallWithItsHandlersResultOrTheErrorText) {
 }
 
 TEST_F(BridgeFixture, RefusesWindowOperationsThatAreNotEnabled) {
-    for (const char* op : {"center", "setTitle", "show", "setDecorations", "setContentProtected", "setMinSize",
-                           "setFullscreen", "setIcon", "setSkipTaskbar", "setCursorGrab", "setIgnoreCursorEvents",
-                           "print", ""}) {
+    for (const char* op :
+         {"center", "setTitle", "show", "setDecorations", "setContentProtected", "setMinSize", "setFullscreen",
+          "setIcon", "setSkipTaskbar", "setCursorGrab", "setIgnoreCursorEvents", "print", ""}) {
         const Json answer = call(std::string("plugin:window|") + op, {{"label", "main"}});
         ASSERT_TRUE(answer.contains("error")) << op;
         EXPECT_NE(answer["error"].get<std::string>().find(std::string("window > ") + op), std::string::npos) << op;
@@ -107,8 +112,8 @@ TEST_F(BridgeFixture, CarriesOutTheEnabledChanges) {
     call("plugin:window|internalToggleMaximize", {{"label", "main"}});
     call("plugin:window|toggleMaximize", {{"label", "main"}});
     call("plugin:window|startDragging", {{"label", "main"}});
-    EXPECT_EQ(windows.window.calls, (std::vector<std::string>{"hide", "size 700x300", "maximize", "unmaximize",
-                                                              "maximize", "drag"}));
+    EXPECT_EQ(windows.window.calls,
+              (std::vector<std::string>{"hide", "size 700x300", "maximize", "unmaximize", "maximize", "drag"}));
 }
 
 TEST_F(BridgeFixture, EnabledOperationsLeaveAHiddenWindowHidden) {
@@ -127,13 +132,16 @@ TEST_F(BridgeFixture, SizesAndPositionsMustBeSaneWholeNumbersAndSizesFitTheMonit
     };
     for (const Json& width : {Json(1e10), Json(-500), Json(0), Json(10.5), Json(32768)}) {
         const Json answer = set("setSize", {{"width", width}, {"height", 300}});
-        EXPECT_EQ(answer, (Json{{"error", "invalid args `value` for command `setSize`: field `width` must be a whole "
-                                          "number from 1 to 32767, got " + to_compact_text(width)}}))
+        EXPECT_EQ(answer, (Json{{"error",
+                                 "invalid args `value` for command `setSize`: field `width` must be a whole "
+                                 "number from 1 to 32767, got " +
+                                     to_compact_text(width)}}))
             << width;
     }
     EXPECT_EQ(set("setPosition", {{"x", 0}, {"y", -40000}}),
-              (Json{{"error", "invalid args `value` for command `setPosition`: field `y` must be a whole number from "
-                              "-32768 to 32767, got -40000"}}));
+              (Json{{"error",
+                     "invalid args `value` for command `setPosition`: field `y` must be a whole number from "
+                     "-32768 to 32767, got -40000"}}));
     EXPECT_TRUE(windows.window.calls.empty());
 
     EXPECT_EQ(set("setSize", {{"width", 30000}, {"height", 30000.0}}), (Json{{"ok", nullptr}}));
@@ -149,7 +157,8 @@ struct ThrowingService final : HostService {
 
 TEST_F(BridgeFixture, AHandlerThatThrowsIsAnsweredWithAnErrorAndTheBridgeGoesOn) {
     bridge.register_service("broken", std::make_shared<ThrowingService>());
-    bridge.register_command("explode", [](const Json&, const Respond&) { throw std::logic_error("the command broke"); });
+    bridge.register_command("explode",
+                            [](const Json&, const Respond&) { throw std::logic_error("the command broke"); });
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(call("plugin:broken|op"), (Json{{"error", "the service broke"}}));
     EXPECT_EQ(call("explode"), (Json{{"error", "the command broke"}}));
@@ -185,10 +194,10 @@ TEST_F(BridgeFixture, RefusesMessagesNestedTooDeeplyWithoutReadingThem) {
 
 TEST_F(BridgeFixture, DropsOrRejectsMalformedMessages) {
     ::testing::internal::CaptureStderr();
-    for (const char* raw : {"not json", "[1,2]", "42", R"({"cmd":"show_window"})",
-                            R"({"cmd":"show_window","callback":-1,"error":2})",
-                            R"({"cmd":"show_window","callback":4294967296,"error":2})",
-                            R"({"cmd":"show_window","callback":1.5,"error":2})"})
+    for (const char* raw :
+         {"not json", "[1,2]", "42", R"({"cmd":"show_window"})", R"({"cmd":"show_window","callback":-1,"error":2})",
+          R"({"cmd":"show_window","callback":4294967296,"error":2})",
+          R"({"cmd":"show_window","callback":1.5,"error":2})"})
         bridge.receive("main", raw);
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log;
@@ -208,8 +217,9 @@ TEST_F(BridgeFixture, EventsReachEveryPageThroughItsDispatcher) {
     EXPECT_EQ(bridge.emit("store://change", {{"path", ".settings.dat"}}), std::nullopt);
     loop.drain();
     ASSERT_EQ(page.scripts.size(), 1u);
-    EXPECT_EQ(page.scripts[0],
-              R"(window.__ZELO__&&window.__ZELO__.dispatch({"event":"store://change","windowLabel":"main","payload":{"path":".settings.dat"}}))");
+    EXPECT_EQ(
+        page.scripts[0],
+        R"(window.__ZELO__&&window.__ZELO__.dispatch({"event":"store://change","windowLabel":"main","payload":{"path":".settings.dat"}}))");
     ASSERT_EQ(second.scripts.size(), 1u);
     EXPECT_NE(second.scripts[0].find(R"("windowLabel":"other")"), std::string::npos);
 
@@ -225,7 +235,8 @@ TEST_F(BridgeFixture, AnswersForADetachedPageAreDropped) {
 }
 
 TEST(AnswerScript, EmbedsTheValueAsJson) {
-    EXPECT_EQ(answer_script(7, Json("a\"b</script>\u2028")), "window[\"_7\"]&&window[\"_7\"](\"a\\\"b</script>\u2028\")");
+    EXPECT_EQ(answer_script(7, Json("a\"b</script>\u2028")),
+              "window[\"_7\"]&&window[\"_7\"](\"a\\\"b</script>\u2028\")");
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ TEST(PreferDarkTheme, DarkAndLightFromTheDesktopOtherwiseGtksOwnChoice) {
         bool gtk_own, expected;
     };
     const Case cases[] = {
-        {1u, false, true}, {1u, true, true},                          // dark
-        {2u, true, false}, {2u, false, false},                        // light
-        {0u, true, true}, {0u, false, false},                         // no preference
-        {std::nullopt, true, true}, {std::nullopt, false, false},     // no portal
-        {3u, true, true}, {7u, false, false},                         // a value from a later portal
+        {1u, false, true},          {1u, true, true},              // dark
+        {2u, true, false},          {2u, false, false},            // light
+        {0u, true, true},           {0u, false, false},            // no preference
+        {std::nullopt, true, true}, {std::nullopt, false, false},  // no portal
+        {3u, true, true},           {7u, false, false},            // a value from a later portal
     };
     for (const auto& c : cases)
         EXPECT_EQ(prefer_dark_theme(c.scheme, c.gtk_own), c.expected)
@@ -30,12 +30,12 @@ TEST(DarkAppearance, ThePreferenceOrADarkThemeAsTheEngineReadsThem) {
         bool expected;
     };
     const Case cases[] = {
-        {true, "Adwaita", std::nullopt, true},          {false, "Adwaita", std::nullopt, false},
-        {false, "Adwaita-dark", std::nullopt, true},    {false, "Yaru-Dark", std::nullopt, true},
-        {false, "Adwaita:dark", std::nullopt, false},   // only the variable may name the variant so
-        {false, "Adwaita-dark", "Adwaita", false},      // the variable wins over the setting
-        {false, "Adwaita", "Adwaita:dark", true},       {false, "Adwaita", "Arc-Dark", true},
-        {false, "darker", std::nullopt, false},         {true, "Adwaita", "Adwaita", true},
+        {true, "Adwaita", std::nullopt, true},        {false, "Adwaita", std::nullopt, false},
+        {false, "Adwaita-dark", std::nullopt, true},  {false, "Yaru-Dark", std::nullopt, true},
+        {false, "Adwaita:dark", std::nullopt, false},  // only the variable may name the variant so
+        {false, "Adwaita-dark", "Adwaita", false},     // the variable wins over the setting
+        {false, "Adwaita", "Adwaita:dark", true},     {false, "Adwaita", "Arc-Dark", true},
+        {false, "darker", std::nullopt, false},       {true, "Adwaita", "Adwaita", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dark_appearance(c.prefer_dark, c.theme_name, c.gtk_theme), c.expected)

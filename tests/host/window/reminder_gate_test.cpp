@@ -77,8 +77,8 @@ TEST(ReminderGate, AReminderDueAfterThePersonTurnedWaitingOffEndsTheWaiting) {
 
 TEST(MayWait, OnlyAStoredFalseTurnsWaitingOff) {
     const std::pair<std::optional<Json>, bool> cases[] = {
-        {std::nullopt, true},   {Json(true), true},     {Json(false), false}, {Json(nullptr), true},
-        {Json("false"), true}, {Json(0), true},        {Json::array({false}), true},
+        {std::nullopt, true},  {Json(true), true}, {Json(false), false},         {Json(nullptr), true},
+        {Json("false"), true}, {Json(0), true},    {Json::array({false}), true},
     };
     for (const auto& [stored, expected] : cases) {
         EXPECT_EQ(may_wait(stored), expected) << (stored ? stored->dump() : "absent");

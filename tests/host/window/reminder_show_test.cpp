@@ -121,7 +121,7 @@ TEST(ReminderShow, WhileTypingAFocusedOrMinimizedWindowIsLeftAsItIs) {
 TEST(ReminderShow, ALaterShowReplacesTheWaitOfAnEarlierOne) {
     Fixture f(false, false, {100ms, 100ms, 2000ms, 2000ms});
     f.reminder.show();
-    f.reminder.show();  // the window is up without the focus already: asked again, harmlessly
+    f.reminder.show();   // the window is up without the focus already: asked again, harmlessly
     f.timer.run_next();  // the first show's wait: stale, asks nothing
     EXPECT_EQ(f.idle.queries, 2);
     f.timer.run_next();
