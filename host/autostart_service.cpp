@@ -40,7 +40,7 @@ void AutostartService::handle(const std::string& operation, const Json& args, co
     respond(Answer::failure("command " + operation + " not found"));
 }
 
-void AutostartService::set(bool enable, Respond respond) {
+void AutostartService::set(bool enable, const Respond& respond) {
     std::filesystem::path program;
     try {
         program = running_program();
@@ -51,7 +51,7 @@ void AutostartService::set(bool enable, Respond respond) {
         switch (outcome) {
             case PortalOutcome::Refused: return respond(Answer::failure(kRefused));
             // The portal starts the program now; an entry of our own would start it a second time.
-            case PortalOutcome::Done: return change_entry(false, program, [enable, respond](Answer answer) {
+            case PortalOutcome::Done: return change_entry(false, program, [enable, respond](const Answer& answer) {
                 respond(answer.ok ? Answer::success(enable) : answer);
             });
             case PortalOutcome::NotHandled: return change_entry(enable, program, respond);
@@ -59,7 +59,7 @@ void AutostartService::set(bool enable, Respond respond) {
     });
 }
 
-void AutostartService::change_entry(bool enable, const std::filesystem::path& program, Respond respond) {
+void AutostartService::change_entry(bool enable, const std::filesystem::path& program, const Respond& respond) {
     auto work = [file = entry_file_, name = program_name_, enable, program, respond] {
         try {
             if (enable) write_entry(file, autostart_entry_text(name, program));

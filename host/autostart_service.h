@@ -28,9 +28,9 @@ public:
                 Respond respond) override;
 
 private:
-    void set(bool enable, Respond respond);
+    void set(bool enable, const Respond& respond);
     // Writes (`enable`) or deletes the entry on a worker, then answers `enable` or the failure.
-    void change_entry(bool enable, const std::filesystem::path& program, Respond respond);
+    void change_entry(bool enable, const std::filesystem::path& program, const Respond& respond);
 
     std::filesystem::path entry_file_;
     std::string program_name_;
