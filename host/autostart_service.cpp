@@ -36,7 +36,7 @@ void AutostartService::handle(const std::string& operation, const Json& args, co
         portal_.find([respond](bool present) { respond(present ? Answer::success() : Answer::success(false)); });
         return;
     }
-    if (operation == "set") return set(Args(operation, args).boolean("enabled"), std::move(respond));
+    if (operation == "set") return set(Args(operation, args).boolean("enabled"), respond);
     respond(Answer::failure("command " + operation + " not found"));
 }
 
