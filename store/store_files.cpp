@@ -57,7 +57,7 @@ Json StoreFiles::load(const std::string& store_path, FileState& state) const {
 
 void StoreFiles::save(const std::string& store_path, const Json& entries, FileState& state) const {
     const std::filesystem::path file = location(store_path);
-    if (state.unreadable) throw *state.unreadable;
+    if (state.unreadable) throw StoreError(*state.unreadable);
     const std::string text = store_text(entries);
     if (state.damaged_text) {
         std::filesystem::path kept = resolve_links(file);

@@ -17,11 +17,11 @@ void AutostartService::handle(const std::string& operation, const Json& args, co
         portal_.find([respond](bool present) { respond(present ? Answer::success() : Answer::success(false)); });
         return;
     }
-    if (operation == "set") return set(Args(operation, args).boolean("enabled"), std::move(respond));
+    if (operation == "set") return set(Args(operation, args).boolean("enabled"), respond);
     respond(Answer::failure("command " + operation + " not found"));
 }
 
-void AutostartService::set(bool enable, Respond respond) {
+void AutostartService::set(bool enable, const Respond& respond) {
     std::filesystem::path program;
     try {
         program = entry_->running_program();
@@ -33,7 +33,7 @@ void AutostartService::set(bool enable, Respond respond) {
             case PortalOutcome::Refused: return respond(Answer::failure(kRefused));
             // The portal starts the program now; an entry of our own would start it a second time.
             case PortalOutcome::Done:
-                return change_entry(false, program, [enable, respond](Answer answer) {
+                return change_entry(false, program, [enable, respond](const Answer& answer) {
                     respond(answer.ok ? Answer::success(enable) : answer);
                 });
             case PortalOutcome::NotHandled: return change_entry(enable, program, respond);
@@ -41,7 +41,7 @@ void AutostartService::set(bool enable, Respond respond) {
     });
 }
 
-void AutostartService::change_entry(bool enable, const std::filesystem::path& program, Respond respond) {
+void AutostartService::change_entry(bool enable, const std::filesystem::path& program, const Respond& respond) {
     auto work = [entry = entry_, enable, program, respond] {
         try {
             if (enable) entry->write(program);

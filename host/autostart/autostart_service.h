@@ -41,9 +41,9 @@ public:
     void handle(const std::string& operation, const Json& args, const CallContext& context, Respond respond) override;
 
 private:
-    void set(bool enable, Respond respond);
+    void set(bool enable, const Respond& respond);
     // Writes (`enable`) or deletes the entry on a worker, then answers `enable` or the failure.
-    void change_entry(bool enable, const std::filesystem::path& program, Respond respond);
+    void change_entry(bool enable, const std::filesystem::path& program, const Respond& respond);
 
     std::shared_ptr<const LoginEntry> entry_;
     BackgroundPortal& portal_;

@@ -120,7 +120,7 @@ void Bridge::receive(const std::string& label, std::string_view text) {
     message.erase("cmd");
     message.erase("callback");
     message.erase("error");
-    dispatch(label, name, message, [this, label, callback = *callback, error = *error](Answer result) {
+    dispatch(label, name, message, [this, label, callback = *callback, error = *error](const Answer& result) {
         answer(label, callback, error, result);
     });
 }

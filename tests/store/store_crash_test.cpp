@@ -36,8 +36,8 @@ bool is_a_saved_state(const Json& entries) {
     for (uint64_t n = 1;; ++n) {
         std::promise<Answer> set, save;
         service->handle("set", {{"path", kSettings}, {"key", "state"}, {"value", state(n)}}, {},
-                        [&set](Answer answer) { set.set_value(answer); });
-        service->handle("save", {{"path", kSettings}}, {}, [&save](Answer answer) { save.set_value(answer); });
+                        [&set](const Answer& answer) { set.set_value(answer); });
+        service->handle("save", {{"path", kSettings}}, {}, [&save](const Answer& answer) { save.set_value(answer); });
         if (!set.get_future().get().ok || !save.get_future().get().ok) _exit(3);
     }
 }

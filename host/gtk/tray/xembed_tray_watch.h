@@ -14,6 +14,7 @@ public:
     using ChangeHandler = std::function<void()>;
 
     explicit XEmbedTrayWatch(ChangeHandler on_change);
+    ~XEmbedTrayWatch() = default;
     XEmbedTrayWatch(const XEmbedTrayWatch&) = delete;
     XEmbedTrayWatch& operator=(const XEmbedTrayWatch&) = delete;
 

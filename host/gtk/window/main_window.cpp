@@ -458,9 +458,10 @@ std::optional<MonitorInfo> MainWindow::primary_monitor() {
 
 std::vector<MonitorInfo> MainWindow::available_monitors() {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+    const int count = gdk_display_get_n_monitors(display);
     std::vector<MonitorInfo> monitors;
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
-        monitors.push_back(monitor_info(gdk_display_get_monitor(display, i)));
+    monitors.reserve(count);
+    for (int i = 0; i < count; ++i) monitors.push_back(monitor_info(gdk_display_get_monitor(display, i)));
     return monitors;
 }
 
