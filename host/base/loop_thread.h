@@ -2,7 +2,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 #include <thread>
 
 namespace zelo {
@@ -17,12 +16,14 @@ inline void remember_loop_thread() { loop_thread_detail::loop_thread = std::this
 // In a debug build, ends the program when loop-thread-only code runs on any other thread: such a
 // call races with the loop and fails rarely and far from its cause. Nothing is checked before a
 // loop exists, as in the unit tests, which drive that code from their own thread.
-inline void assert_loop_thread([[maybe_unused]] std::source_location where = std::source_location::current()) {
+// The caller's place comes from the compiler built-ins, which every compiler and checker we use knows.
+inline void assert_loop_thread([[maybe_unused]] const char* file = __builtin_FILE(),
+                               [[maybe_unused]] int line = __builtin_LINE(),
+                               [[maybe_unused]] const char* function = __builtin_FUNCTION()) {
 #ifndef NDEBUG
     const std::thread::id loop = loop_thread_detail::loop_thread;
     if (loop == std::thread::id() || loop == std::this_thread::get_id()) return;
-    std::fprintf(stderr, "%s:%u: %s runs on a thread other than the loop thread\n", where.file_name(), where.line(),
-                 where.function_name());
+    std::fprintf(stderr, "%s:%d: %s runs on a thread other than the loop thread\n", file, line, function);
     std::abort();
 #endif
 }
