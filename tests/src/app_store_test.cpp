@@ -35,7 +35,7 @@ TEST(StoreConcurrency, ShowWindowIsAnsweredWhileTheStoreIsBusy) {
     StoreHarness store;
     bridge.register_service("store", store.service);
     std::atomic<bool> shown = false;
-    bridge.register_command("show_window", [&](const Json&, Respond respond) {
+    bridge.register_command("show_window", [&](const Json&, const Respond& respond) {
         shown = true;
         respond(Answer::success());
     });
