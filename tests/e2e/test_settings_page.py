@@ -1,6 +1,8 @@
 """The settings page in the real program with real keys and clicks, checked against the real
 settings file and the pixels on the screen."""
 
+import json
+
 from conftest import wait_until
 from settings_helpers import (BACKGROUND_POINT, by_text, choose_color_mode, click, element_point, keys, open_settings,
                               query, screen_pixel, settings, type_text)
@@ -66,17 +68,27 @@ def test_custom_background_follows_a_drag_in_the_panel_and_escape_restores_it(ap
     wait_until(lambda: app.eval("return document.getElementById('clr-picker').classList.contains('clr-open')"),
                message="the colour panel")
     x, y = element_point(app, "document.getElementById('clr-color-area')")
-    app.desktop.x("xdotool", "mousemove", "--sync", str(x - 60), str(y - 30), "mousedown", "1")
-    seen = []
-    for dx, dy in [(-30, -20), (0, 0), (40, 10), (80, -30)]:
-        app.desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
-        colour = wait_until(lambda: app.eval(f"""
+
+    def dragged_colour(previous):
+        """The colour the page shows once it has handled the last pointer move: a new one in both
+        the field and the page's background variable."""
+        return wait_until(lambda: app.eval(f"""
             const c = {field}.value;
-            return getComputedStyle(document.documentElement).getPropertyValue('--backgroundColor').trim() === c && c""",
-            ), message="the dragged colour on the page")
-        wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == colour, message=f"{colour} on the screen")
-        seen.append(colour)
-    app.desktop.x("xdotool", "mouseup", "1")
+            return getComputedStyle(document.documentElement).getPropertyValue('--backgroundColor').trim() === c
+                && c !== {json.dumps(previous)} && c""",
+            ), message=f"a colour other than {previous} on the page")
+
+    seen = []
+    app.desktop.x("xdotool", "mousemove", "--sync", str(x - 60), str(y - 30), "mousedown", "1")
+    try:
+        colour = "#121212"  # pressing alone does not pick a colour; moving does
+        for dx, dy in [(-30, -20), (0, 0), (40, 10), (80, -30)]:
+            app.desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
+            colour = dragged_colour(colour)
+            wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == colour, message=f"{colour} on the screen")
+            seen.append(colour)
+    finally:
+        app.desktop.x("xdotool", "mouseup", "1")  # a button left down would spoil the next test's clicks
     assert len(set(seen)) == len(seen) and all(len(c) == 7 for c in seen)
     wait_until(lambda: settings(app).get("custom-background-color") == seen[-1], message="the last colour saved")
     assert app.eval("return document.getElementById('clr-picker').classList.contains('clr-open')")
