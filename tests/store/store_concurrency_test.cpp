@@ -12,11 +12,10 @@ namespace zelo {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::kSettings;
 using testing::read_text;
 using testing::store_args;
 using testing::StoreHarness;
-
-const std::string kSettings = ".settings.dat";
 
 // Calls issued one after another without waiting, as the loop thread does, are applied in
 // that order: each `get` sees the `set` just before it.

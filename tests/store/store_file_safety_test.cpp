@@ -15,20 +15,14 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::call;
+using testing::kSettings;
+using testing::names_in;
 using testing::read_text;
 using testing::store_args;
 using testing::StoreHarness;
 using testing::TempFolder;
 using testing::write_text;
-
-const std::string kSettings = ".settings.dat";
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A file that cannot be read (here a link that points at itself) shows as an empty store, but
 // no save may replace it: the save fails with the read's error. A `load` that succeeds later
@@ -137,14 +131,9 @@ TEST(UnreadableFile, APermissionDeniedFileIsLeftAsItIs) {
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
         StoreService service([](auto&, auto&) { return std::nullopt; }, [data] { return data; });
-        auto call = [&service](const std::string& operation, const Json& args) {
-            std::promise<Answer> answer;
-            service.handle(operation, args, {}, [&answer](Answer a) { answer.set_value(std::move(a)); });
-            return answer.get_future().get();
-        };
-        if (call("get", store_args(kSettings, "message")).value != nullptr) _exit(11);
-        if (!call("set", store_args(kSettings, "message", "new")).ok) _exit(12);
-        const Answer save = call("save", store_args(kSettings));
+        if (call(service, "get", store_args(kSettings, "message")).value != nullptr) _exit(11);
+        if (!call(service, "set", store_args(kSettings, "message", "new")).ok) _exit(12);
+        const Answer save = call(service, "save", store_args(kSettings));
         if (save.ok) _exit(13);
         if (save.value != Json("Permission denied (os error 13)")) _exit(14);
         _exit(0);

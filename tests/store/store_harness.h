@@ -3,6 +3,7 @@
 // to a fake sender that records them, files go to a fresh temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -16,6 +17,9 @@
 #include "store/store_service.h"
 
 namespace zelo::testing {
+
+// The settings file the pages use.
+inline const std::string kSettings = ".settings.dat";
 
 // A temporary folder, removed with everything in it at the end of the test.
 class TempFolder {
@@ -49,6 +53,23 @@ inline std::optional<std::string> read_text(const std::filesystem::path& file) {
 inline void write_text(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// The names in `folder`, sorted, in the system's own form (wide on Windows).
+inline std::vector<std::filesystem::path::string_type> names_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path::string_type> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().native());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One call to `service`, waited for.
+inline Answer call(StoreService& service, const std::string& operation, const Json& args) {
+    std::promise<Answer> answer;
+    service.handle(operation, args, CallContext{"main"},
+                   [&answer](Answer result) { answer.set_value(std::move(result)); });
+    return answer.get_future().get();
 }
 
 struct RecordedEvent {

@@ -10,11 +10,10 @@ namespace zelo {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::kSettings;
 using testing::read_text;
 using testing::store_args;
 using testing::StoreHarness;
-
-const std::string kSettings = ".settings.dat";
 
 // Quit right after a burst of edits: shutting down waits for the operation that is running and
 // for every call already received, so the file holds the last value; later calls are refused.

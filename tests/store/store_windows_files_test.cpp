@@ -17,26 +17,14 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::call;
+using testing::kSettings;
+using testing::names_in;
 using testing::read_text;
 using testing::store_args;
 using testing::StoreHarness;
 using testing::TempFolder;
 using testing::write_text;
-
-const std::string kSettings = ".settings.dat";
-
-std::vector<std::wstring> names_in(const fs::path& folder) {
-    std::vector<std::wstring> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().native());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-Answer call(StoreService& service, const std::string& operation, const Json& args) {
-    std::promise<Answer> answer;
-    service.handle(operation, args, CallContext{"main"}, [&answer](Answer result) { answer.set_value(result); });
-    return answer.get_future().get();
-}
 
 // A process started suspended from cmd.exe; ended on request or when the test is over.
 class ChildProcess {
