@@ -15,11 +15,7 @@ constexpr const char* kKey = "color-scheme";
 constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
 
 std::optional<uint32_t> color_scheme_of(GVariant* value) {
-    GVariant* inner = portal::unwrap(value);
-    std::optional<uint32_t> scheme;
-    if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) scheme = g_variant_get_uint32(inner);
-    g_variant_unref(inner);
-    return scheme;
+    return portal::read_setting<uint32_t>(value, G_VARIANT_TYPE_UINT32, g_variant_get_uint32);
 }
 
 // The scheme in a (v) reply; the reply is consumed.

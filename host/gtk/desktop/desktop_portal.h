@@ -3,6 +3,8 @@
 // inside a setting's reply.
 #include <gio/gio.h>
 
+#include <optional>
+
 namespace zelo::gtk::portal {
 
 constexpr const char* kName = "org.freedesktop.portal.Desktop";
@@ -19,6 +21,16 @@ inline GVariant* unwrap(GVariant* value) {
         inner = next;
     }
     return inner;
+}
+
+// The setting in `value` read by `get` when, unwrapped, it is of `type`; none otherwise.
+template <typename T, typename Get>
+std::optional<T> read_setting(GVariant* value, const GVariantType* type, Get get) {
+    GVariant* inner = unwrap(value);
+    std::optional<T> setting;
+    if (g_variant_is_of_type(inner, type)) setting = static_cast<T>(get(inner));
+    g_variant_unref(inner);
+    return setting;
 }
 
 }  // namespace zelo::gtk::portal

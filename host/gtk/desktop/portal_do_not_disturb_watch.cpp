@@ -10,11 +10,7 @@ constexpr const char* kNamespace = "org.gnome.desktop.notifications";
 constexpr const char* kKey = "show-banners";
 
 std::optional<bool> boolean_of(GVariant* value) {
-    GVariant* inner = portal::unwrap(value);
-    std::optional<bool> result;
-    if (g_variant_is_of_type(inner, G_VARIANT_TYPE_BOOLEAN)) result = g_variant_get_boolean(inner);
-    g_variant_unref(inner);
-    return result;
+    return portal::read_setting<bool>(value, G_VARIANT_TYPE_BOOLEAN, g_variant_get_boolean);
 }
 
 }  // namespace
