@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,10 @@ static int embed(int argc, char** argv) {
         out << "    {" << cpp_string(paths[i]) << ", {kAsset" << i << ", sizeof kAsset" << i << "}},\n";
     out << "};\n\n}  // namespace\n\nAssetTable embedded_assets() { return kAssets; }\n\n}  // namespace zelo\n";
 
-    const std::string text = out.str();
-    std::ofstream(argv[2], std::ios::binary) << text;
+    std::ofstream file(argv[2], std::ios::binary);
+    file << out.str();
+    file.close();
+    if (!file) throw std::runtime_error(std::string("cannot write ") + argv[2]);
     return 0;
 }
 

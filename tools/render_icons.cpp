@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,10 @@ std::string ico(const std::vector<const Rendered*>& images) {
 
 void write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
 void emit_array(std::ostringstream& out, const std::string& name, const Rendered& image) {
@@ -108,7 +112,7 @@ void emit_array(std::ostringstream& out, const std::string& name, const Rendered
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int render_all(int argc, char** argv) {
     if (argc != 5) {
         std::cerr << "usage: render_icons PICTURE.svg ICONS_DIR WEB_BUILD_DIR OUTPUT.cpp\n";
         return 2;
@@ -154,4 +158,13 @@ int main(int argc, char** argv) {
     g_object_unref(svg);
     write(argv[4], out.str());
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return render_all(argc, argv);
+    } catch (const std::exception& failure) {
+        std::cerr << "render_icons: " << failure.what() << "\n";
+        return 1;
+    }
 }
