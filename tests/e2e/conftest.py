@@ -280,6 +280,9 @@ class App:
         wait_until(lambda: not self.is_viewable(), message="the window to hide")
         self.call_host("show_window")
         wait_until(self.is_active, interval=0.01, message="the window to be active")
+        # openbox drops a key binding pressed in the same moment it activates the window it has
+        # just mapped again; a short pause keeps the keys inside the page's first second.
+        time.sleep(0.3)
         self.desktop.x("xdotool", "key", "alt+F4")
 
     def hide_from_page(self):
