@@ -27,8 +27,15 @@ class TypingTarget:
         self.activate()
 
     def activate(self):
-        self.desktop.x("xdotool", "windowactivate", "--sync", str(self.xid))
-        wait_until(lambda: self.desktop.active_window() == self.xid, message="the typing target to be active")
+        def active():
+            if self.desktop.active_window() == self.xid:
+                return True
+            # A request that comes while the window manager is still taking in the newly mapped
+            # window may be dropped: ask again until it is active.
+            self.desktop.x("xdotool", "windowactivate", str(self.xid))
+            return False
+
+        wait_until(active, interval=0.3, message="the typing target to be active")
 
     def received(self):
         """The keys received, as (monotonic seconds, key name)."""
