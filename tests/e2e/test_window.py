@@ -98,15 +98,21 @@ def test_after_the_close_command_the_countdown_brings_the_reminder_back(start_ap
 
 def test_another_client_destroying_the_window_hides_it_and_the_page_lives_on(app, desktop):
     app.open_settings()
-    app.eval("window.__marker = 42; return null")
-    old = app.xid
-    desktop.x("xdotool", "windowclose", str(old))
-    wait_until(lambda: int(app.probe.WindowId()) not in (0, old), message="a new native window")
-    app.refresh_xid()
-    time.sleep(0.5)
-    assert not app.is_viewable()
-    assert app.call_host("show_window") == {"ok": None}
-    wait_until(app.in_front, message="the window back in front")
+    # The page changes every frame, so GTK is drawing into the window when it is destroyed: the
+    # server then refuses requests the program sent before it heard of the destruction.
+    app.eval("""window.__marker = 42;
+                (function pulse(t) { document.body.style.opacity = 0.9 + 0.1 * Math.sin(t / 50);
+                                     requestAnimationFrame(pulse); })(0);
+                return null""")
+    for _ in range(3):
+        old = app.xid
+        desktop.x("xdotool", "windowclose", str(old))
+        wait_until(lambda: int(app.probe.WindowId()) not in (0, old), message="a new native window")
+        app.refresh_xid()
+        time.sleep(0.5)
+        assert not app.is_viewable()
+        assert app.call_host("show_window") == {"ok": None}
+        wait_until(app.in_front, message="the window back in front")
     info = app.window_info()
     assert (info["x"], info["y"], info["width"], info["height"]) == ((1920 - 600) // 2, (1080 - 240) // 2, 600, 240)
     assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()

@@ -6,6 +6,7 @@
 
 #include "host/base/guard.h"
 #include "host/gtk/gtk3_compat.h"
+#include "host/gtk/window/lost_resource_errors.h"
 
 namespace zelo::gtk {
 
@@ -17,16 +18,14 @@ ForeignDestroyWatch::ForeignDestroyWatch(GtkWidget* toplevel, std::function<void
 }
 
 ForeignDestroyWatch::~ForeignDestroyWatch() {
-    if (take_down_source_ != 0) {
-        g_source_remove(take_down_source_);
-        gdk_x11_display_error_trap_pop_ignored(gtk_widget_get_display(widget_));
-    }
+    if (take_down_source_ != 0) g_source_remove(take_down_source_);
     stop_filtering();
 }
 
 void ForeignDestroyWatch::on_realize(GtkWidget* widget) {
     GdkWindow* window = gtk_widget_get_window(widget);
     if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return;
+    drop_errors_about_lost_own_resources(gdk_window_get_display(window));
     stop_filtering();
     filtered_ = window;
     gdk_window_add_filter(window, filter, this);
@@ -46,7 +45,6 @@ GdkFilterReturn ForeignDestroyWatch::filter(GdkXEvent* xevent, GdkEvent*, gpoint
         return GDK_FILTER_CONTINUE;
     // Not from inside the filter: taking the widget down destroys the window whose filters GDK is
     // going through. Until then, whatever is sent to the dead window fails harmlessly.
-    gdk_x11_display_error_trap_push(gtk_widget_get_display(self->widget_));
     self->take_down_source_ = g_idle_add_full(G_PRIORITY_HIGH, take_down, self, nullptr);
     return GDK_FILTER_REMOVE;
 }
@@ -56,7 +54,6 @@ gboolean ForeignDestroyWatch::take_down(gpointer data) {
     self->take_down_source_ = 0;
     gtk_widget_hide(self->widget_);
     gtk_widget_unrealize(self->widget_);
-    gdk_x11_display_error_trap_pop_ignored(gtk_widget_get_display(self->widget_));
     run_guarded("lost window", [&] { self->on_lost_(); });
     return G_SOURCE_REMOVE;
 }

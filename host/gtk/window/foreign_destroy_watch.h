@@ -10,8 +10,9 @@ namespace zelo::gtk {
 // X11 lets any client destroy another client's window (`xdotool windowclose` does). GDK takes
 // that for a fault of the program: it warns, and GTK then trips over the window's lost frame
 // clock. This watch sees the destruction of a top-level's X window before GDK does, keeps it from
-// GDK, and has the widget hidden and unrealized at once, before any other event, with the errors
-// of requests to the dead window ignored; then `on_lost` runs. Does nothing off X11.
+// GDK, and has the widget hidden and unrealized at once, before any other event; then `on_lost`
+// runs. The errors of requests to the dead window are dropped (lost_resource_errors.h). Does
+// nothing off X11.
 class ForeignDestroyWatch {
 public:
     ForeignDestroyWatch(GtkWidget* toplevel, std::function<void()> on_lost);
