@@ -6,7 +6,6 @@ page (as the body of an async function) and returns the JSON of its result."""
 
 import json
 import os
-import shutil
 import signal
 import subprocess
 import tempfile
@@ -101,6 +100,17 @@ class Desktop:
     def active_window(self):
         out = self.x("xdotool", "getactivewindow").strip()
         return int(out) if out else None
+
+    def activate(self, xid, message="the window to be active"):
+        """Makes the window `xid` the active one. A request that comes while the window manager is
+        still taking in a newly mapped window may be dropped, so it is asked again until it is."""
+        def active():
+            if self.active_window() == int(xid):
+                return True
+            self.x("xdotool", "windowactivate", str(xid))
+            return False
+
+        wait_until(active, interval=0.3, message=message)
 
     def stacking(self):
         """The managed windows from bottom to top."""

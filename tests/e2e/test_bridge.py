@@ -131,8 +131,7 @@ w.connect('destroy', Gtk.main_quit); w.show_all(); w.present(); Gtk.main()"""], 
     try:
         other_window = wait_until(lambda: desktop.x("xdotool", "search", "--name", "^another application$").split(),
                                   message="the other window")[0]
-        desktop.x("xdotool", "windowactivate", "--sync", other_window)
-        wait_until(lambda: desktop.active_window() == int(other_window), message="the other window in front")
+        desktop.activate(other_window, message="the other window in front")
         assert app.is_viewable() and not app.is_active()
         assert app.call_host("show_window") == {"ok": None}
         wait_until(app.is_active, message="the main window in front")

@@ -1,7 +1,6 @@
 """Someone typing into another window when the reminder comes: the typing target, the typist and
 what the screen showed meanwhile. Used by the end-to-end test and by scripts/typing-bench."""
 
-import os
 import subprocess
 import tempfile
 import threading
@@ -27,15 +26,7 @@ class TypingTarget:
         self.activate()
 
     def activate(self):
-        def active():
-            if self.desktop.active_window() == self.xid:
-                return True
-            # A request that comes while the window manager is still taking in the newly mapped
-            # window may be dropped: ask again until it is active.
-            self.desktop.x("xdotool", "windowactivate", str(self.xid))
-            return False
-
-        wait_until(active, interval=0.3, message="the typing target to be active")
+        self.desktop.activate(self.xid, message="the typing target to be active")
 
     def received(self):
         """The keys received, as (monotonic seconds, key name)."""
