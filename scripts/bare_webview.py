@@ -1,13 +1,21 @@
 """A bare WebKitGTK view for comparison with Zelo Vay: a 600x240 window with a page whose script
 ticks once a second, hidden once the page has loaded, with the hidden-page timer throttling off
 as in Zelo Vay, so that its 1 Hz script keeps running. It prints "ready" when hidden. What it
-costs is what the web engine costs (plus the Python interpreter that drives it)."""
+costs is what the web engine costs (plus the Python interpreter that drives it).
+
+With a folder as its argument it shows the pages in that folder instead, served the way Zelo Vay
+serves its own (zelo://localhost), but without the program's bridge: what the pages cost in the
+engine, next to the page above."""
+
+import mimetypes
+import sys
+from pathlib import Path
 
 import gi
 
 gi.require_version("Gtk", "3.0")
 gi.require_version("WebKit2", "4.1")
-from gi.repository import Gtk, WebKit2  # noqa: E402
+from gi.repository import Gio, GLib, Gtk, WebKit2  # noqa: E402
 
 PAGE = """<!doctype html><html><body><h1 id="left">15:00</h1><script>
 let left = 900;
@@ -33,7 +41,24 @@ def loaded(_view, event):
         print("ready", flush=True)
 
 
+def serve_from(folder):
+    folder = folder.resolve()
+
+    def serve(request):
+        path = (folder / (request.get_path().lstrip("/") or "index.html")).resolve()
+        if not path.is_relative_to(folder) or not path.is_file():
+            path = folder / "index.html"
+        data = path.read_bytes()
+        request.finish(Gio.MemoryInputStream.new_from_bytes(GLib.Bytes.new(data)), len(data),
+                       mimetypes.guess_type(path.name)[0] or "text/html")
+    return serve
+
+
 view.connect("load-changed", loaded)
-view.load_html(PAGE, "about:blank")
+if len(sys.argv) > 1:
+    view.get_context().register_uri_scheme("zelo", serve_from(Path(sys.argv[1])))
+    view.load_uri("zelo://localhost/")
+else:
+    view.load_html(PAGE, "about:blank")
 window.show_all()
 Gtk.main()

@@ -176,10 +176,12 @@ def idle_program(desktop, env=None, settle=20, cpu_seconds=20, binary="zelo-vay-
     return m
 
 
-def idle_bare_webview(desktop, env=None, settle=20, cpu_seconds=20):
-    """A bare WebKitGTK view with a 1 Hz script, hidden the same way."""
+def idle_bare_webview(desktop, env=None, settle=20, cpu_seconds=20, pages=None):
+    """A bare WebKitGTK view with a 1 Hz script, or with the pages in the folder `pages`, hidden
+    the same way."""
     bus = SessionBus()
-    view = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("bare_webview.py"))],
+    view = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("bare_webview.py")),
+                             *([str(pages)] if pages else [])],
                             env={**desktop.env, "DBUS_SESSION_BUS_ADDRESS": bus.address, **(env or {})},
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     try:
@@ -206,7 +208,8 @@ def report_idle(prefix, m):
 
 def idle_memory(desktop):
     """Zelo Vay as shipped, hidden and counting, next to a bare web view: once as the engine comes,
-    once with the program's engine switches, which shows what the program adds over the engine."""
+    once with the program's engine switches, which shows what the program adds over the engine,
+    and once more showing the program's own pages, which splits that into the pages and the host."""
     m = idle_program(desktop, settle=30, cpu_seconds=30)
     report_idle("idle", m)
     # Each process with the pages not already counted for one before it: the program first.
@@ -218,6 +221,8 @@ def idle_memory(desktop):
     report_idle("bare_webview", idle_bare_webview(desktop, settle=30, cpu_seconds=30))
     report_idle("bare_webview_with_program_switches",
                 idle_bare_webview(desktop, PROGRAM_SWITCHES, settle=30, cpu_seconds=30))
+    report_idle("bare_webview_with_program_switches_and_pages",
+                idle_bare_webview(desktop, PROGRAM_SWITCHES, settle=30, cpu_seconds=30, pages=BUILD / "web"))
 
 
 def tray_pixmaps(desktop):
