@@ -83,10 +83,14 @@ int main() {
     // waits, and the tray icon says so; a request of theirs shows the window at once.
     // The countdown's show leaves the keys with whatever the person is typing into.
     ReminderShow reminder_show(loop, backend->timer(), windows, backend->idle_time());
-    ReminderGate reminders({
+    ReminderGate reminders(backend->timer(), {
         .show_reminder = [&] { reminder_show.show(); },
         .show_window = [&] { show_main_window(loop, windows); },
         .waiting_changed = [&](bool waiting) { tray->set_needs_attention(waiting); },
+        .window_visible = [&] {
+            NativeWindow* window = backend->existing_main_window();
+            return window != nullptr && window->is_visible();
+        },
     });
     ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
     TaskbarFallback taskbar(quit);
@@ -110,7 +114,8 @@ int main() {
     // be the only running copy; another copy is asked to show its window instead, and this one ends.
     backend->open_main_window([&] { tray->start(); });
     backend->on_show_requested([&] { reminders.show_requested(); });
-    backend->watch_busy_signs([&](BusySign sign, bool present) { reminders.set_sign(sign, present); });
+    backend->watch_busy_signs([&](BusySign sign, bool present) { reminders.set_sign(sign, present); },
+                              [&](bool active) { reminders.window_active(active); });
 
     backend->run_loop();
     tasks.shut_down();

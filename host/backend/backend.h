@@ -56,8 +56,10 @@ public:
     // The icon in the notification area; it appears on its start().
     virtual std::unique_ptr<NativeTray> make_tray(std::function<void(const TrayEvent&)> on_event,
                                                   std::function<void(bool tray_available)> on_availability) = 0;
-    // Reports each change of a sign that the person is busy, from now on.
-    virtual void watch_busy_signs(std::function<void(BusySign, bool present)> on_change) = 0;
+    // Reports each change of a sign that the person is busy, from now on, and each time one of
+    // the program's windows becomes or stops being the desktop's active window.
+    virtual void watch_busy_signs(std::function<void(BusySign, bool present)> on_change,
+                                  std::function<void(bool active)> on_own_window_active) = 0;
 
     // Runs the event loop until quit_loop(). Nothing else ends it: not the last window going.
     virtual void run_loop() = 0;

@@ -1,5 +1,7 @@
 #include "host/window/reminder_gate.h"
 
+#include <utility>
+
 #include "host/base/loop_thread.h"
 
 namespace zelo {
@@ -8,9 +10,11 @@ void ReminderGate::set_sign(BusySign sign, bool present) {
     assert_loop_thread();
     const unsigned bit = 1u << static_cast<unsigned>(sign);
     signs_ = present ? (signs_ | bit) : (signs_ & ~bit);
+    if (present && sign == BusySign::FullScreenWindow && std::exchange(unseen_, false) && effects_.window_visible())
+        return set_waiting(true);  // covered before the person saw it
     if (waiting_ && !busy()) {
         set_waiting(false);
-        effects_.show_reminder();
+        show_reminder();
     }
 }
 
@@ -18,13 +22,43 @@ void ReminderGate::reminder_due(bool may_wait) {
     assert_loop_thread();
     if (may_wait && busy()) return set_waiting(true);
     set_waiting(false);
-    effects_.show_reminder();
+    if (!may_wait) {
+        unseen_ = false;
+        return effects_.show_reminder();
+    }
+    show_reminder();
 }
 
 void ReminderGate::show_requested() {
     assert_loop_thread();
     set_waiting(false);
+    unseen_ = false;
     effects_.show_window();
+}
+
+void ReminderGate::window_active(bool active) {
+    assert_loop_thread();
+    active_ = active;
+    ++active_round_;
+    if (!active) return;
+    if (waiting_) {
+        set_waiting(false);
+        unseen_ = true;
+    }
+    if (unseen_) start_quiet_time();
+}
+
+void ReminderGate::show_reminder() {
+    unseen_ = true;
+    ++active_round_;
+    if (active_) start_quiet_time();
+    effects_.show_reminder();
+}
+
+void ReminderGate::start_quiet_time() {
+    timer_.after(kQuietTime, [this, round = active_round_] {
+        if (round == active_round_ && active_) unseen_ = false;
+    });
 }
 
 void ReminderGate::set_waiting(bool waiting) {

@@ -1,21 +1,24 @@
 """A small GTK window that asks the window manager for full screen, for tests.
 
-    full_screen_window.py
+    full_screen_window.py [normal]
 
-Each line "leave" or "enter" on standard input leaves or enters full screen; "full" or "normal"
-is printed each time the window manager has carried a change out, "full" first of all.
+It prints its X window id first. Each line "leave" or "enter" on standard input leaves or enters
+full screen; "full" or "normal" is printed each time the window manager has carried a change out,
+and once at the start: full screen unless started with "normal".
 """
 import sys
 
 import gi
 
 gi.require_version("Gdk", "3.0")
+gi.require_version("GdkX11", "3.0")
 gi.require_version("Gtk", "3.0")
-from gi.repository import GLib, Gdk, Gtk  # noqa: E402
+from gi.repository import GLib, Gdk, GdkX11, Gtk  # noqa: E402, F401  (GdkX11 gives get_xid)
 
 
 def main():
-    window = Gtk.Window(title="full screen test window")
+    start_full = sys.argv[1:] != ["normal"]
+    window = Gtk.Window(title="full screen test window" if start_full else "normal test window")
     window.set_default_size(400, 300)
     window.connect("destroy", Gtk.main_quit)
     shown = {"full": None}
@@ -36,7 +39,10 @@ def main():
 
     window.connect("window-state-event", on_state)
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_line)
-    window.fullscreen()
+    if start_full:
+        window.fullscreen()
+    window.realize()
+    print(window.get_window().get_xid(), flush=True)
     window.show_all()
     Gtk.main()
 

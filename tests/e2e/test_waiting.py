@@ -53,17 +53,32 @@ class DoNotDisturb:
 
 
 class FullScreenWindow:
-    """A GTK window of another program, made full screen through the window manager."""
+    """A GTK window of another program, made full screen through the window manager (or left
+    as it is with `full` False)."""
 
-    def __init__(self, desktop):
-        self.process = subprocess.Popen(["/usr/bin/python3", str(HERE / "full_screen_window.py")], env=desktop.env,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        assert read_line(self.process) == "full"
+    def __init__(self, desktop, full=True):
+        self.desktop = desktop
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", str(HERE / "full_screen_window.py"), *([] if full else ["normal"])], env=desktop.env,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.xid = int(read_line(self.process))
+        assert read_line(self.process) == ("full" if full else "normal")
 
     def leave(self):
-        self.process.stdin.write("leave\n")
+        self._ask("leave", "normal")
+
+    def enter(self):
+        self._ask("enter", "full")
+
+    def _ask(self, line, answer):
+        self.process.stdin.write(line + "\n")
         self.process.stdin.flush()
-        assert read_line(self.process) == "normal"
+        assert read_line(self.process) == answer
+
+    def close(self):
+        """Closes the window as its close button does, through the window manager."""
+        self.desktop.x("wmctrl", "-i", "-c", hex(self.xid), check=True)
+        self.process.wait(timeout=10)
 
     def stop(self):
         if self.process.poll() is None:
@@ -147,7 +162,92 @@ def test_a_real_expiry_waits_behind_a_full_screen_window_until_it_leaves_full_sc
     assert not app.is_viewable()
 
     window.leave()
-    print(f"came forward {comes_forward(app, within=2):.2f} s after leaving full screen")
+    print(f"came forward {comes_forward(app, within=3):.2f} s after leaving full screen")
+    assert item.prop("Status") == "Active"
+
+
+def wait_behind(app, desktop, window):
+    """The countdown runs out while `window`, full screen, is the active window: the reminder waits."""
+    desktop.activate(window.xid)
+    time.sleep(0.5)  # the program hears of it
+    expire(app)
+    item = tray_item(app)
+    wait_until(lambda: item.prop("Status") == "NeedsAttention", message="the reminder to wait")
+    return item
+
+
+def keeps_waiting(app, item, seconds):
+    """Watches the reminder for `seconds`: it must stay hidden, and the tray must say it waits."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        assert item.prop("Status") == "NeedsAttention"
+        assert not app.is_viewable()
+        time.sleep(0.05)
+
+
+def test_a_reminder_waiting_behind_the_only_other_window_comes_when_it_is_closed(start_app, desktop, helpers):
+    # The window manager leaves the closed window named active: nothing else could be.
+    app = start_app()
+    app.wait_for_page()
+    app.hide_from_page()
+    window = helpers(FullScreenWindow(desktop))
+    item = wait_behind(app, desktop, window)
+
+    window.close()
+    print(f"came forward {comes_forward(app, within=1):.2f} s after the close")
+    assert item.prop("Status") == "Active"
+
+
+@pytest.mark.parametrize("desktop", ["openbox", "mutter"], indirect=True)
+def test_a_brief_end_of_full_screen_does_not_bring_a_waiting_reminder_forward(start_app, desktop, helpers):
+    app = start_app()
+    app.wait_for_page()
+    app.hide_from_page()
+    other = helpers(FullScreenWindow(desktop, full=False))
+    window = helpers(FullScreenWindow(desktop))
+    item = wait_behind(app, desktop, window)
+
+    # Alt+Tab to the other window and straight back.
+    started = time.monotonic()
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(other.xid), "windowactivate", "--sync",
+                    str(window.xid)], env=desktop.env, check=True, timeout=10)
+    switch = time.monotonic() - started
+    keeps_waiting(app, item, 2)
+    # Out of full screen and straight back in.
+    started = time.monotonic()
+    window.leave()
+    time.sleep(0.1)
+    window.enter()
+    flicker = time.monotonic() - started
+    keeps_waiting(app, item, 2)
+    print(f"switch there and back {switch:.2f} s, leaving and re-entering full screen {flicker:.2f} s")
+    assert max(switch, flicker) < 0.8, "too slow to tell a brief end of full screen from a real one"
+
+    window.leave()
+    waited = comes_forward(app, within=4)
+    print(f"came forward {waited:.2f} s after leaving full screen")
+    assert waited > 0.8
+    assert item.prop("Status") == "Active"
+
+
+def test_a_reminder_covered_again_before_it_was_seen_goes_back_to_waiting(start_app, desktop, helpers):
+    app = start_app()
+    app.wait_for_page()
+    app.hide_from_page()
+    window = helpers(FullScreenWindow(desktop))
+    item = wait_behind(app, desktop, window)
+    window.leave()
+    comes_forward(app, within=4)
+
+    # Back to the full-screen window before the reminder has been read.
+    started = time.monotonic()
+    desktop.activate(window.xid)
+    window.enter()
+    print(f"covered {time.monotonic() - started:.2f} s after it came forward")
+    wait_until(lambda: item.prop("Status") == "NeedsAttention", timeout=5, message="the reminder to wait again")
+
+    window.leave()
+    comes_forward(app, within=4)
     assert item.prop("Status") == "Active"
 
 

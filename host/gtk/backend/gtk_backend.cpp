@@ -21,8 +21,11 @@ namespace {
 
 // The signs that the person is busy, as this desktop shows them.
 struct BusySignWatches {
-    explicit BusySignWatches(const std::function<void(BusySign, bool)>& on_change)
-        : full_screen([on_change](bool on) { on_change(BusySign::FullScreenWindow, on); }),
+    BusySignWatches(LoopTimer& timer, const std::function<void(BusySign, bool)>& on_change,
+                    std::function<void(bool)> on_own_window_active)
+        : full_screen(
+              timer, [on_change](bool on) { on_change(BusySign::FullScreenWindow, on); },
+              std::move(on_own_window_active)),
           do_not_disturb([on_change](bool on) { on_change(BusySign::DoNotDisturb, on); }),
           notifications([on_change](bool inhibited) { on_change(BusySign::NotificationsInhibited, inhibited); }) {}
 
@@ -69,7 +72,10 @@ public:
         return std::make_unique<gtk::TrayIcon>(config_.tray_id, config_.tray_picture, std::move(on_event),
                                                std::move(on_availability));
     }
-    void watch_busy_signs(std::function<void(BusySign, bool)> on_change) override { busy_signs_.emplace(on_change); }
+    void watch_busy_signs(std::function<void(BusySign, bool)> on_change,
+                          std::function<void(bool)> on_own_window_active) override {
+        busy_signs_.emplace(timer_, on_change, std::move(on_own_window_active));
+    }
 
     void run_loop() override {
 #ifdef ZELO_PAGE_PROBE

@@ -33,7 +33,9 @@ std::vector<Handle> property_items(GdkDisplay* display, Window window, Atom prop
 
 }  // namespace
 
-FullScreenWatch::FullScreenWatch(std::function<void(bool)> on_change) : on_change_(std::move(on_change)) {
+FullScreenWatch::FullScreenWatch(LoopTimer& timer, std::function<void(bool)> on_change,
+                                 std::function<void(bool)> on_own_window_active)
+    : full_screen_(timer, kSettleTime, std::move(on_change)), on_own_window_active_(std::move(on_own_window_active)) {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
     display_ = display;
@@ -56,11 +58,29 @@ FullScreenWatch::~FullScreenWatch() {
 GdkFilterReturn FullScreenWatch::on_x_event(GdkXEvent* xevent, GdkEvent*, gpointer data) {
     auto* self = static_cast<FullScreenWatch*>(data);
     const auto* event = static_cast<const XEvent*>(xevent);
-    if (event->type != PropertyNotify) return GDK_FILTER_CONTINUE;
-    const XPropertyEvent& change = event->xproperty;
     run_guarded("full-screen watch", [&] {
-        if (change.window == self->root_ && change.atom == self->active_atom_) self->follow_active_window();
-        else if (change.window == self->followed_ && change.atom == self->state_atom_) self->check_state();
+        switch (event->type) {
+        case PropertyNotify:
+            if (event->xproperty.window == self->root_ && event->xproperty.atom == self->active_atom_)
+                self->follow_active_window();
+            else if (event->xproperty.window == self->followed_ && event->xproperty.atom == self->state_atom_)
+                self->check_state();
+            break;
+        case MapNotify:
+        case UnmapNotify:
+            if (event->xany.window == self->followed_) self->check_state();
+            break;
+        case DestroyNotify:
+            // Closed for good: no reason to wait for it to come back. The window manager may
+            // still name it active; that it is gone is all the watch needs to know.
+            if (event->xdestroywindow.window == self->followed_) {
+                self->followed_ = None;
+                self->full_screen_.clear_now();
+            }
+            break;
+        default:
+            break;
+        }
     });
     return GDK_FILTER_CONTINUE;
 }
@@ -68,16 +88,22 @@ GdkFilterReturn FullScreenWatch::on_x_event(GdkXEvent* xevent, GdkEvent*, gpoint
 void FullScreenWatch::follow_active_window() {
     const auto active = property_items<Window>(display_, root_, active_atom_, XA_WINDOW);
     const Window window = active.empty() ? None : active.front();
-    if (window == followed_ && window != None) return check_state();
-    stop_following();
     // The program's own windows are GDK's, with their own event masks; they are never full screen.
-    if (window != None && gdk_x11_window_lookup_for_display(display_, window) == nullptr) {
-        gdk_x11_display_error_trap_push(display_);
-        XSelectInput(GDK_DISPLAY_XDISPLAY(display_), window, PropertyChangeMask);
-        gdk_x11_display_error_trap_pop_ignored(display_);
-        followed_ = window;
+    const bool own = window != None && gdk_x11_window_lookup_for_display(display_, window) != nullptr;
+    if (window != followed_ || window == None) {
+        stop_following();
+        if (window != None && !own) {
+            gdk_x11_display_error_trap_push(display_);
+            XSelectInput(GDK_DISPLAY_XDISPLAY(display_), window, PropertyChangeMask | StructureNotifyMask);
+            gdk_x11_display_error_trap_pop_ignored(display_);
+            followed_ = window;
+        }
     }
     check_state();  // read after asking for changes, so none is missed in between
+    if (own != own_window_active_) {
+        own_window_active_ = own;
+        on_own_window_active_(own);
+    }
 }
 
 void FullScreenWatch::stop_following() {
@@ -88,15 +114,19 @@ void FullScreenWatch::stop_following() {
     followed_ = None;
 }
 
-void FullScreenWatch::check_state() {
-    bool full_screen = false;
-    if (followed_ != None) {
-        for (Atom state : property_items<Atom>(display_, followed_, state_atom_, XA_ATOM))
-            full_screen = full_screen || state == full_screen_atom_;
-    }
-    if (full_screen == full_screen_) return;
-    full_screen_ = full_screen;
-    on_change_(full_screen);
+void FullScreenWatch::check_state() { full_screen_.set(followed_ != None && followed_is_full_screen()); }
+
+// A window that no longer exists, cannot be read or is not on screen (minimized, withdrawn) is
+// not full screen, whatever its state property still says.
+bool FullScreenWatch::followed_is_full_screen() {
+    XWindowAttributes attributes{};
+    gdk_x11_display_error_trap_push(display_);
+    const Status read = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display_), followed_, &attributes);
+    const int error = gdk_x11_display_error_trap_pop(display_);
+    if (read == 0 || error != 0 || attributes.map_state != IsViewable) return false;
+    for (Atom state : property_items<Atom>(display_, followed_, state_atom_, XA_ATOM))
+        if (state == full_screen_atom_) return true;
+    return false;
 }
 
 }  // namespace zelo::gtk

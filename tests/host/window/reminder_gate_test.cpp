@@ -5,17 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/window/clock_timer.h"
+
 namespace zelo {
 namespace {
+
+using namespace std::chrono_literals;
 
 // A gate whose effects are written to one log, in the order they happen.
 struct LoggedGate {
     std::vector<std::string> log;
-    ReminderGate gate{{
-        .show_reminder = [this] { log.push_back("remind"); },
-        .show_window = [this] { log.push_back("show"); },
-        .waiting_changed = [this](bool waiting) { log.push_back(waiting ? "waiting" : "not waiting"); },
-    }};
+    testing::ClockTimer timer;
+    bool visible = true;
+    ReminderGate gate{timer,
+                      {
+                          .show_reminder = [this] { log.push_back("remind"); },
+                          .show_window = [this] { log.push_back("show"); },
+                          .waiting_changed = [this](bool waiting) { log.push_back(waiting ? "waiting" : "not waiting"); },
+                          .window_visible = [this] { return visible; },
+                      }};
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
@@ -73,6 +81,73 @@ TEST(ReminderGate, AReminderDueAfterThePersonTurnedWaitingOffEndsTheWaiting) {
     g.gate.reminder_due(true);
     g.gate.reminder_due(false);
     EXPECT_EQ(g.take(), (Log{"waiting", "not waiting", "remind"}));
+}
+
+// A full-screen window covers the reminder the countdown brought forward.
+void cover(LoggedGate& g) {
+    g.gate.window_active(false);
+    g.gate.set_sign(BusySign::FullScreenWindow, true);
+}
+
+TEST(ReminderGate, AReminderCoveredBeforeThePersonSawItGoesBackToWaitingAndComesAgain) {
+    // Shown after waiting and never active; then shown at once and active for less than the quiet time.
+    LoggedGate never_active;
+    never_active.gate.set_sign(BusySign::FullScreenWindow, true);
+    never_active.gate.reminder_due(true);
+    never_active.gate.set_sign(BusySign::FullScreenWindow, false);
+    never_active.timer.advance(5000ms);
+    cover(never_active);
+    EXPECT_EQ(never_active.take(), (Log{"waiting", "not waiting", "remind", "waiting"}));
+
+    LoggedGate briefly_active;
+    briefly_active.gate.reminder_due(true);
+    briefly_active.gate.window_active(true);
+    briefly_active.timer.advance(ReminderGate::kQuietTime - 1ms);
+    cover(briefly_active);
+    briefly_active.timer.advance(5000ms);
+    EXPECT_EQ(briefly_active.take(), (Log{"remind", "waiting"}));
+
+    // Back out once full screen ends, and again not seen until active for the quiet time.
+    briefly_active.gate.set_sign(BusySign::FullScreenWindow, false);
+    cover(briefly_active);
+    briefly_active.gate.set_sign(BusySign::FullScreenWindow, false);
+    EXPECT_EQ(briefly_active.take(), (Log{"not waiting", "remind", "waiting", "not waiting", "remind"}));
+}
+
+TEST(ReminderGate, AReminderSeenHiddenOrShownOnRequestStaysOutWhenCovered) {
+    LoggedGate seen;
+    seen.gate.window_active(true);  // already active when it comes: the quiet time starts at once
+    seen.gate.reminder_due(true);
+    seen.timer.advance(ReminderGate::kQuietTime);
+    cover(seen);
+    EXPECT_EQ(seen.take(), Log{"remind"});
+
+    LoggedGate answered;
+    answered.gate.reminder_due(true);
+    answered.gate.window_active(true);
+    answered.visible = false;  // answered and hidden within the quiet time
+    cover(answered);
+    EXPECT_EQ(answered.take(), Log{"remind"});
+
+    LoggedGate requested;
+    requested.gate.reminder_due(true);
+    requested.gate.show_requested();
+    cover(requested);
+    EXPECT_EQ(requested.take(), (Log{"remind", "show"}));
+
+    LoggedGate refusing;
+    refusing.gate.reminder_due(false);
+    cover(refusing);
+    EXPECT_EQ(refusing.take(), Log{"remind"});
+}
+
+TEST(ReminderGate, ThePersonComingToAWaitingReminderEndsTheWaiting) {
+    LoggedGate g;
+    g.gate.set_sign(BusySign::DoNotDisturb, true);
+    g.gate.reminder_due(true);
+    g.gate.window_active(true);
+    g.gate.set_sign(BusySign::DoNotDisturb, false);
+    EXPECT_EQ(g.take(), (Log{"waiting", "not waiting"}));
 }
 
 TEST(MayWait, OnlyAStoredFalseTurnsWaitingOff) {
