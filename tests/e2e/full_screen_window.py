@@ -2,9 +2,10 @@
 
     full_screen_window.py [normal]
 
-It prints its X window id first. Each line "leave" or "enter" on standard input leaves or enters
-full screen; "full" or "normal" is printed each time the window manager has carried a change out,
-and once at the start: full screen unless started with "normal".
+Each line "leave" or "enter" on standard input leaves or enters full screen; "full" or "normal"
+is printed each time the window manager has carried a change out, and once at the start (full
+screen unless started with "normal"), after the window's X id on the same line: one line at a
+time, each an answer to one request.
 """
 import sys
 
@@ -26,8 +27,10 @@ def main():
     def on_state(_window, event):
         full = bool(event.new_window_state & Gdk.WindowState.FULLSCREEN)
         if full != shown["full"]:
+            first = shown["full"] is None
             shown["full"] = full
-            print("full" if full else "normal", flush=True)
+            print(f"{window.get_window().get_xid()} " if first else "", "full" if full else "normal", sep="",
+                  flush=True)
 
     def on_line(source, _condition):
         line = source.readline()
@@ -41,8 +44,6 @@ def main():
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_line)
     if start_full:
         window.fullscreen()
-    window.realize()
-    print(window.get_window().get_xid(), flush=True)
     window.show_all()
     Gtk.main()
 

@@ -61,8 +61,9 @@ class FullScreenWindow:
         self.process = subprocess.Popen(
             ["/usr/bin/python3", str(HERE / "full_screen_window.py"), *([] if full else ["normal"])], env=desktop.env,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.xid = int(read_line(self.process))
-        assert read_line(self.process) == ("full" if full else "normal")
+        xid, state = read_line(self.process).split()
+        self.xid = int(xid)
+        assert state == ("full" if full else "normal")
 
     def leave(self):
         self._ask("leave", "normal")
@@ -207,21 +208,23 @@ def test_a_brief_end_of_full_screen_does_not_bring_a_waiting_reminder_forward(st
     window = helpers(FullScreenWindow(desktop))
     item = wait_behind(app, desktop, window)
 
-    # Alt+Tab to the other window and straight back.
+    # Alt+Tab to the other window and straight back; then out of full screen and straight back in.
+    # Each must be over well within the settling second, or an early reminder would be right.
+    activate = ["xdotool", "windowactivate", "--sync"]
+    subprocess.run([*activate, str(other.xid)], env=desktop.env, check=True, timeout=10)
     started = time.monotonic()
-    subprocess.run(["xdotool", "windowactivate", "--sync", str(other.xid), "windowactivate", "--sync",
-                    str(window.xid)], env=desktop.env, check=True, timeout=10)
+    subprocess.run([*activate, str(window.xid)], env=desktop.env, check=True, timeout=10)
     switch = time.monotonic() - started
+    assert switch < 0.8, f"the switch took {switch:.2f} s"
     keeps_waiting(app, item, 2)
-    # Out of full screen and straight back in.
     started = time.monotonic()
     window.leave()
     time.sleep(0.1)
     window.enter()
     flicker = time.monotonic() - started
+    assert flicker < 0.8, f"leaving and re-entering full screen took {flicker:.2f} s"
     keeps_waiting(app, item, 2)
-    print(f"switch there and back {switch:.2f} s, leaving and re-entering full screen {flicker:.2f} s")
-    assert max(switch, flicker) < 0.8, "too slow to tell a brief end of full screen from a real one"
+    print(f"the other window active {switch:.2f} s, out of full screen {flicker:.2f} s")
 
     window.leave()
     waited = comes_forward(app, within=4)
