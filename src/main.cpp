@@ -83,15 +83,17 @@ int main() {
     // waits, and the tray icon says so; a request of theirs shows the window at once.
     // The countdown's show leaves the keys with whatever the person is typing into.
     ReminderShow reminder_show(loop, backend->timer(), windows, backend->idle_time());
-    ReminderGate reminders(backend->timer(), {
+    ReminderGate::Effects reminder_effects{
         .show_reminder = [&] { reminder_show.show(); },
         .show_window = [&] { show_main_window(loop, windows); },
         .waiting_changed = [&](bool waiting) { tray->set_needs_attention(waiting); },
-        .window_visible = [&] {
-            NativeWindow* window = backend->existing_main_window();
-            return window != nullptr && window->is_visible();
-        },
-    });
+        .window_visible =
+            [&] {
+                NativeWindow* window = backend->existing_main_window();
+                return window != nullptr && window->is_visible();
+            },
+    };
+    ReminderGate reminders(std::move(reminder_effects), backend->timer());
     ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
     TaskbarFallback taskbar(quit);
     backend->on_main_window_created([&](NativeWindow& window) { taskbar.window_created(window); });

@@ -28,7 +28,7 @@ public:
         std::function<bool()> window_visible;  // hidden (answered), a reminder cannot be covered
     };
 
-    ReminderGate(LoopTimer& timer, Effects effects) : timer_(timer), effects_(std::move(effects)) {}
+    ReminderGate(Effects effects, LoopTimer& timer) : timer_(timer), effects_(std::move(effects)) {}
 
     void set_sign(BusySign sign, bool present);
     // The countdown ran out; `may_wait` is the person's choice to let reminders wait.

@@ -27,7 +27,7 @@ private:
     std::function<void(bool)> on_change_;
     bool latest_ = false;    // as last set
     bool reported_ = false;  // as last passed on
-    unsigned round_ = 0;  // a pending no belongs to the round it was set in
+    unsigned round_ = 0;     // a pending no belongs to the round it was set in
 };
 
 }  // namespace zelo

@@ -244,9 +244,11 @@ def test_a_reminder_covered_again_before_it_was_seen_goes_back_to_waiting(start_
 
     # Back to the full-screen window before the reminder has been read.
     started = time.monotonic()
-    desktop.activate(window.xid)
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(window.xid)], env=desktop.env, check=True, timeout=10)
     window.enter()
-    print(f"covered {time.monotonic() - started:.2f} s after it came forward")
+    covered = time.monotonic() - started
+    print(f"covered {covered:.2f} s after it came forward")
+    assert covered < 0.8, "too slow: the reminder had been in front long enough to count as seen"
     wait_until(lambda: item.prop("Status") == "NeedsAttention", timeout=5, message="the reminder to wait again")
 
     window.leave()

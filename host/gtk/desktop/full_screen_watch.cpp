@@ -60,26 +60,25 @@ GdkFilterReturn FullScreenWatch::on_x_event(GdkXEvent* xevent, GdkEvent*, gpoint
     const auto* event = static_cast<const XEvent*>(xevent);
     run_guarded("full-screen watch", [&] {
         switch (event->type) {
-        case PropertyNotify:
-            if (event->xproperty.window == self->root_ && event->xproperty.atom == self->active_atom_)
-                self->follow_active_window();
-            else if (event->xproperty.window == self->followed_ && event->xproperty.atom == self->state_atom_)
-                self->check_state();
-            break;
-        case MapNotify:
-        case UnmapNotify:
-            if (event->xany.window == self->followed_) self->check_state();
-            break;
-        case DestroyNotify:
-            // Closed for good: no reason to wait for it to come back. The window manager may
-            // still name it active; that it is gone is all the watch needs to know.
-            if (event->xdestroywindow.window == self->followed_) {
-                self->followed_ = None;
-                self->full_screen_.clear_now();
-            }
-            break;
-        default:
-            break;
+            case PropertyNotify:
+                if (event->xproperty.window == self->root_ && event->xproperty.atom == self->active_atom_)
+                    self->follow_active_window();
+                else if (event->xproperty.window == self->followed_ && event->xproperty.atom == self->state_atom_)
+                    self->check_state();
+                break;
+            case MapNotify:
+            case UnmapNotify:
+                if (event->xany.window == self->followed_) self->check_state();
+                break;
+            case DestroyNotify:
+                // Closed for good: no reason to wait for it to come back. The window manager may
+                // still name it active; that it is gone is all the watch needs to know.
+                if (event->xdestroywindow.window == self->followed_) {
+                    self->followed_ = None;
+                    self->full_screen_.clear_now();
+                }
+                break;
+            default: break;
         }
     });
     return GDK_FILTER_CONTINUE;

@@ -17,13 +17,14 @@ struct LoggedGate {
     std::vector<std::string> log;
     testing::ClockTimer timer;
     bool visible = true;
-    ReminderGate gate{timer,
-                      {
+    ReminderGate gate{{
                           .show_reminder = [this] { log.push_back("remind"); },
                           .show_window = [this] { log.push_back("show"); },
-                          .waiting_changed = [this](bool waiting) { log.push_back(waiting ? "waiting" : "not waiting"); },
+                          .waiting_changed =
+                              [this](bool waiting) { log.push_back(waiting ? "waiting" : "not waiting"); },
                           .window_visible = [this] { return visible; },
-                      }};
+                      },
+                      timer};
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
