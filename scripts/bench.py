@@ -143,7 +143,6 @@ def start_up(desktop, runs=10, cold_runs=3):
         jit_on.append(timed_start(desktop, {"JSC_useJIT": "true"}))
         bare_with_pages.append(timed_bare_start(desktop, BARE_WEBVIEW_WITH_PAGES))
     report_spread("start_warm_to_painted", [r["painted"] for r in shipped], "ms", 0)
-    report_against_bare(shipped, bare, bare_with_pages)
     total = statistics.median(r["painted"] for r in shipped)
     previous = None
     for step in START_STEPS:
@@ -154,6 +153,7 @@ def start_up(desktop, runs=10, cold_runs=3):
     for step in PARALLEL_STEPS:
         report_spread(f"start_step_{step}", [r[step] for r in shipped], "ms after exec, in parallel", 0)
     report_spread("start_warm_to_painted_jit_on", [r["painted"] for r in jit_on], "ms", 0)
+    report_against_bare(shipped, bare, bare_with_pages)
     if os.geteuid() != 0:
         report("start_cold_to_painted", "not measured:", "dropping the page cache needs root")
         return
