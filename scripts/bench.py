@@ -145,8 +145,11 @@ def start_up(desktop, runs=10, cold_runs=3):
     report_spread("start_warm_to_painted", [r["painted"] for r in shipped], "ms", 0)
     total = statistics.median(r["painted"] for r in shipped)
     previous = None
+    # A start so slow that the window was mapped before the page said it was laid out has no steps
+    # to split it into.
+    complete = [r for r in shipped if all(step in r for step in START_STEPS)]
     for step in START_STEPS:
-        since = [r[step] - (r[previous] if previous else 0) for r in shipped]
+        since = [r[step] - (r[previous] if previous else 0) for r in complete]
         report_spread(f"start_step_{step}", since, f"ms after {previous or 'exec'}", 0)
         report(f"start_step_{step}_share", round(statistics.median(since) / total * 100), "% of the start")
         previous = step
@@ -164,21 +167,19 @@ def start_up(desktop, runs=10, cold_runs=3):
     report_spread("start_cold_to_painted", cold, "ms (first start after the page cache was dropped)", 0)
 
 
-def report_against_bare(program, bare, bare_with_pages, prefix=""):
+def report_against_bare(program, bare, bare_with_pages):
     """The bare web views' starts, each step of the one with the pages, and the program's start as
     a share of that one's."""
-    report_spread(f"{prefix}bare_webview_start_warm_to_painted", [r["painted"] for r in bare], "ms", 0)
-    report_spread(f"{prefix}bare_webview_with_pages_start_warm_to_painted", [r["painted"] for r in bare_with_pages],
-                  "ms", 0)
+    report_spread("bare_webview_start_warm_to_painted", [r["painted"] for r in bare], "ms", 0)
+    report_spread("bare_webview_with_pages_start_warm_to_painted", [r["painted"] for r in bare_with_pages], "ms", 0)
     previous = None
     for step in START_STEPS:
         if all(step in r for r in bare_with_pages):
             since = [r[step] - (r[previous] if previous else 0) for r in bare_with_pages]
-            report_spread(f"{prefix}bare_webview_with_pages_start_step_{step}", since, f"ms after {previous or 'exec'}",
-                          0)
+            report_spread(f"bare_webview_with_pages_start_step_{step}", since, f"ms after {previous or 'exec'}", 0)
             previous = step
     ratio = statistics.median(r["painted"] for r in program) / statistics.median(r["painted"] for r in bare_with_pages)
-    report(f"{prefix}start_ratio_to_bare_with_pages", round(ratio, 2), "(program / bare web view with the pages)")
+    report("start_ratio_to_bare_with_pages", round(ratio, 2), "(program / bare web view with the pages)")
 
 
 def render_node():
