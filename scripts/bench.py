@@ -4,6 +4,7 @@ must be read. With --hidden-timers: only the hidden-window timer check, which ta
 with --expiries: only the hidden cycles of a one-minute countdown, 30 of them (31 minutes); with
 --memory: only memory and idle CPU, of the program, of a bare web
 view and of the program with each web-engine switch, about eight minutes; needs root); with
+--start: only the start-up figures, the program's against the bare web views'; with
 --compare OTHER_PROBE: this build's start steps and footprint against another probe binary,
 alternated in the same run. Each
 measurement starts its own virtual display, D-Bus session and
@@ -16,6 +17,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 from types import SimpleNamespace
@@ -76,17 +78,53 @@ PARALLEL_STEPS = ["instance_claimed"]
 
 def timed_start(desktop, env=None, binary="zelo-vay-probe"):
     """One start: each step's time after exec in ms (exec being the moment just before the
-    process was spawned)."""
+    process was spawned). The steps are the program's own time stamps, so the probe is asked for
+    them only now and then: each question takes the program's main thread and a core away from
+    the start it measures."""
     session = Session(SimpleNamespace(env={**desktop.env, **(env or {})}, x=desktop.x))
     app = session.start(binary=binary)
     try:
         wait_until(lambda: app.bus.connection.name_has_owner(f"org.zelovay.PageProbe.p{app.pid}"),
-                   interval=0.005, message="the probe")
+                   interval=0.05, message="the probe")
         steps = wait_until(lambda: (lambda s: s if "painted" in s else None)(
-            {str(name): int(at) for name, at in app.probe.StartSteps()}), interval=0.02, message="the first paint")
+            {str(name): int(at) for name, at in app.probe.StartSteps()}), interval=0.1, message="the first paint")
     finally:
         session.close(app)
     return {name: at / 1000 - app.started * 1000 for name, at in steps.items()}
+
+
+# The bare web views (tests/bench/): the engine set up as the program sets it up, with a trivial
+# page or with the program's built pages, and nothing else of the host.
+BARE_WEBVIEW = "zelo-bare-webview"
+BARE_WEBVIEW_WITH_PAGES = "zelo-bare-webview-pages"
+
+
+def timed_bare_start(desktop, binary, timeout=60):
+    """One start of a bare web view, in the same surroundings as the program's (its own session
+    bus and settings folder): each step's time after exec in ms, as the view prints them once its
+    window is painted."""
+    session = Session(desktop)
+    env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=session.bus.address, XDG_CONFIG_HOME=str(session.home / "config"))
+    started = time.monotonic()
+    view = subprocess.Popen([str(BUILD / binary)], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            text=True)
+    # A view that never paints is ended, which ends its output.
+    stuck = threading.Timer(timeout, view.kill)
+    stuck.start()
+    try:
+        steps = {}
+        for line in view.stdout:
+            if line.strip() == "end":
+                break
+            name, at = line.split()
+            steps[name] = int(at) / 1000 - started * 1000
+    finally:
+        stuck.cancel()
+        view.kill()
+        view.wait()
+        session.close()
+    assert "painted" in steps, f"{binary} did not paint within {timeout} s"
+    return steps
 
 
 def drop_page_cache():
@@ -96,23 +134,29 @@ def drop_page_cache():
 
 def start_up(desktop, runs=10, cold_runs=3):
     """Exec to the window mapped and painted, warm (the program's files in the page cache), with
-    each step's share; the same with the JIT on, alternated with it; and cold, each start after the
-    page cache was dropped."""
-    shipped, jit_on = [], []
+    each step's share; the same with the JIT on, and the bare web views' starts, alternated with
+    it; and cold, each start after the page cache was dropped."""
+    shipped, jit_on, bare, bare_with_pages = [], [], [], []
     for _ in range(runs):
         shipped.append(timed_start(desktop))
+        bare.append(timed_bare_start(desktop, BARE_WEBVIEW))
         jit_on.append(timed_start(desktop, {"JSC_useJIT": "true"}))
+        bare_with_pages.append(timed_bare_start(desktop, BARE_WEBVIEW_WITH_PAGES))
     report_spread("start_warm_to_painted", [r["painted"] for r in shipped], "ms", 0)
     total = statistics.median(r["painted"] for r in shipped)
     previous = None
+    # A start so slow that the window was mapped before the page said it was laid out has no steps
+    # to split it into.
+    complete = [r for r in shipped if all(step in r for step in START_STEPS)]
     for step in START_STEPS:
-        since = [r[step] - (r[previous] if previous else 0) for r in shipped]
+        since = [r[step] - (r[previous] if previous else 0) for r in complete]
         report_spread(f"start_step_{step}", since, f"ms after {previous or 'exec'}", 0)
         report(f"start_step_{step}_share", round(statistics.median(since) / total * 100), "% of the start")
         previous = step
     for step in PARALLEL_STEPS:
         report_spread(f"start_step_{step}", [r[step] for r in shipped], "ms after exec, in parallel", 0)
     report_spread("start_warm_to_painted_jit_on", [r["painted"] for r in jit_on], "ms", 0)
+    report_against_bare(shipped, bare, bare_with_pages)
     if os.geteuid() != 0:
         report("start_cold_to_painted", "not measured:", "dropping the page cache needs root")
         return
@@ -121,6 +165,21 @@ def start_up(desktop, runs=10, cold_runs=3):
         drop_page_cache()
         cold.append(timed_start(desktop)["painted"])
     report_spread("start_cold_to_painted", cold, "ms (first start after the page cache was dropped)", 0)
+
+
+def report_against_bare(program, bare, bare_with_pages):
+    """The bare web views' starts, each step of the one with the pages, and the program's start as
+    a share of that one's."""
+    report_spread("bare_webview_start_warm_to_painted", [r["painted"] for r in bare], "ms", 0)
+    report_spread("bare_webview_with_pages_start_warm_to_painted", [r["painted"] for r in bare_with_pages], "ms", 0)
+    previous = None
+    for step in START_STEPS:
+        if all(step in r for r in bare_with_pages):
+            since = [r[step] - (r[previous] if previous else 0) for r in bare_with_pages]
+            report_spread(f"bare_webview_with_pages_start_step_{step}", since, f"ms after {previous or 'exec'}", 0)
+            previous = step
+    ratio = statistics.median(r["painted"] for r in program) / statistics.median(r["painted"] for r in bare_with_pages)
+    report("start_ratio_to_bare_with_pages", round(ratio, 2), "(program / bare web view with the pages)")
 
 
 def render_node():
@@ -490,6 +549,7 @@ def compare_builds(desktop, other, runs=10, memory_runs=2):
     footprint, with this build's figure as a share of the other's."""
     builds = {"this": "zelo-vay-probe", "other": str(Path(other).resolve())}
     starts = {name: [] for name in builds}
+    bare_with_pages = []
     for _ in range(runs):
         for name, binary in builds.items():
             steps = timed_start(desktop, binary=binary)
@@ -497,6 +557,7 @@ def compare_builds(desktop, other, runs=10, memory_runs=2):
             # has no step to compare.
             if all(step in steps for step in START_STEPS):
                 starts[name].append(steps)
+        bare_with_pages.append(timed_bare_start(desktop, BARE_WEBVIEW_WITH_PAGES))
     previous = None
     for step in START_STEPS + ["painted_total"]:
         medians = {}
@@ -509,6 +570,12 @@ def compare_builds(desktop, other, runs=10, memory_runs=2):
             medians[name] = statistics.median(since)
         report(f"compare_ratio_{step}", round(medians["this"] / max(medians["other"], 1), 2), "(this / other)")
         previous = step
+    bare_painted = statistics.median(r["painted"] for r in bare_with_pages)
+    report_spread("compare_bare_webview_with_pages_painted", [r["painted"] for r in bare_with_pages], "ms", 0)
+    for name in builds:
+        report(f"compare_{name}_start_ratio_to_bare_with_pages",
+               round(statistics.median(r["painted"] for r in starts[name]) / bare_painted, 2),
+               f"({name} / bare web view with the pages)")
     memory = {name: [] for name in builds}
     for _ in range(memory_runs):
         for name, binary in builds.items():
@@ -531,7 +598,7 @@ def main():
             desktop.close()
         return
     only = {"--hidden-timers": [hidden_timers], "--expiries": [lambda desktop: hidden_cycles(desktop, 30)],
-            "--memory": [idle_memory, engine_switches]}
+            "--memory": [idle_memory, engine_switches], "--start": [lambda _: report_load(), start_up, lambda _: report_load()]}
     for flag, measurements in only.items():
         if flag in sys.argv[1:]:
             try:

@@ -8,6 +8,7 @@ import subprocess
 import time
 from pathlib import Path
 from types import SimpleNamespace
+from xml.etree import ElementTree
 
 import pytest
 
@@ -44,7 +45,7 @@ def test_package_installs_the_program_its_desktop_entry_and_icons_and_nothing_el
     _, root = package
     assert installed_files(root) == sorted(
         ["usr/bin/zelo-vay", "usr/share/applications/zelo-vay.desktop",
-         "usr/share/icons/hicolor/scalable/apps/zelo-vay.svg"]
+         "usr/share/metainfo/org.zelovay.ZeloVay.metainfo.xml", "usr/share/icons/hicolor/scalable/apps/zelo-vay.svg"]
         + [f"usr/share/icons/hicolor/{s}x{s}/apps/zelo-vay.png" for s in ICON_SIZES])
     assert os.access(root / "usr/bin/zelo-vay", os.X_OK)
 
@@ -63,6 +64,26 @@ def test_package_installs_the_program_its_desktop_entry_and_icons_and_nothing_el
 
     for size in ICON_SIZES:
         assert png_size(root / f"usr/share/icons/hicolor/{size}x{size}/apps/zelo-vay.png") == (size, size)
+
+
+def test_package_metainfo_is_valid_and_names_what_the_package_installs(package):
+    """Software centres list the program from its metainfo: it must pass their validator, lead to
+    the installed desktop entry and program, and name the package's version as its newest release."""
+    if not shutil.which("appstreamcli"):
+        pytest.skip("appstreamcli is missing (scripts/install-deps installs it)")
+    deb, root = package
+    metainfo = root / "usr/share/metainfo/org.zelovay.ZeloVay.metainfo.xml"
+    validation = subprocess.run(["appstreamcli", "validate", "--no-net", str(metainfo)], capture_output=True, text=True)
+    assert validation.returncode == 0, validation.stdout + validation.stderr
+
+    component = ElementTree.parse(metainfo).getroot()
+    assert component.get("type") == "desktop-application"
+    assert (root / "usr/share/applications" / component.findtext("launchable[@type='desktop-id']")).is_file()
+    assert (root / "usr/bin" / component.findtext("provides/binary")).is_file()
+    version = subprocess.run(["dpkg-deb", "-f", str(deb), "Version"], capture_output=True, text=True,
+                             check=True).stdout.strip()
+    assert component.find("releases/release").get("version") == version
+    assert component.find("content_rating").get("type").startswith("oars-")
 
 
 def test_package_depends_on_the_package_of_every_library_the_program_needs(package):
