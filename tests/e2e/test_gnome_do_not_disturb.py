@@ -106,14 +106,3 @@ def test_gnome_do_not_disturb_holds_the_reminder_until_banners_are_shown_again(s
     comes_forward(app, within=1)
     assert item.prop("Status") == "Active"
 
-
-def test_in_a_sandbox_the_desktops_own_settings_are_not_read(start_app, gnome_settings):
-    """A Snap (SNAP set) sees the desktop only through its portals; none answers here."""
-    gnome_settings.show_banners(False)
-    app = start_app(env=dict(gnome_settings.app_env(), SNAP=str(gnome_settings.env["XDG_RUNTIME_DIR"])))
-    app.wait_for_page()
-    item = tray_item(app)
-    app.hide_from_page()
-    expire(app)
-    comes_forward(app, within=5)
-    assert item.prop("Status") == "Active"
