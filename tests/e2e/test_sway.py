@@ -3,6 +3,7 @@ window the focus when it maps, whatever the window asks for, unless its own `no_
 otherwise; and its XWayland has no screen-saver extension, so no idle time tells a typing person
 from one who has paused. The reminder then comes forward at once, as the README says."""
 
+import json
 import os
 import pwd
 import shutil
@@ -98,6 +99,24 @@ class SwayDesktop(Desktop):
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
+    def view(self, xid):
+        """How sway shows the X window `xid` (floating, visible, focused); None if it has no such view."""
+        socket = next(self.runtime.glob("sway-ipc.*.sock"))
+        tree = json.loads(subprocess.run(["swaymsg", "-s", str(socket), "-t", "get_tree"], capture_output=True,
+                                         text=True, check=True).stdout)
+
+        def find(node, floating):
+            if node.get("window") == xid:
+                return {"floating": floating, "visible": node.get("visible"), "focused": node.get("focused")}
+            children = [(c, floating) for c in node.get("nodes", [])] + [(c, True) for c in node.get("floating_nodes", [])]
+            for child, child_floating in children:
+                found = find(child, child_floating)
+                if found:
+                    return found
+            return None
+
+        return find(tree, False)
+
     def close(self):
         self.sway.terminate()
         self.sway.wait(timeout=10)
@@ -150,5 +169,7 @@ def test_with_the_no_focus_rule_steady_typing_across_the_expiry_loses_no_letter(
     assert seen["mapped"] is not None, "the reminder never came up"
     up_while_typing = [s for s in seen["samples"] if s[4] and s[0] > seen["mapped"] + 0.1]
     assert up_while_typing, "the reminder came too late: the typing was over"
-    # (time, viewable, active, on top, typing): up and above the target, which keeps the keys.
-    assert all(viewable and not active and on_top for _, viewable, active, on_top, _ in up_while_typing)
+    # (time, viewable, active, on top, typing): up, and the target keeps the keys. sway keeps no
+    # X stacking list; its own tree shows the window floating, so drawn above the tiled target.
+    assert all(viewable and not active for _, viewable, active, _, _ in up_while_typing)
+    assert desktop.view(app.xid) == {"floating": True, "visible": True, "focused": False}
