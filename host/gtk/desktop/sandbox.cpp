@@ -4,8 +4,6 @@
 
 namespace zelo::gtk {
 
-bool running_in_sandbox() {
-    return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS) || g_getenv("SNAP") != nullptr;
-}
+bool running_in_sandbox() { return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS) || g_getenv("SNAP") != nullptr; }
 
 }  // namespace zelo::gtk
