@@ -24,6 +24,10 @@ struct InstanceType<GDBusProxy> {
     static GType get() { return G_TYPE_DBUS_PROXY; }
 };
 template <>
+struct InstanceType<GSettings> {
+    static GType get() { return G_TYPE_SETTINGS; }
+};
+template <>
 struct InstanceType<GtkWidget> {
     static GType get() { return GTK_TYPE_WIDGET; }
 };

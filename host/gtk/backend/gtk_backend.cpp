@@ -6,9 +6,9 @@
 #include "host/glib/glib_timer.h"
 #include "host/gtk/desktop/background_portal.h"
 #include "host/gtk/desktop/desktop_idle_time.h"
+#include "host/gtk/desktop/do_not_disturb_watch.h"
 #include "host/gtk/desktop/full_screen_watch.h"
 #include "host/gtk/desktop/notification_server_watch.h"
-#include "host/gtk/desktop/portal_do_not_disturb_watch.h"
 #include "host/gtk/platform.h"
 #include "host/gtk/tray/tray_icon.h"
 #include "host/gtk/window/main_window_keeper.h"
@@ -30,7 +30,7 @@ struct BusySignWatches {
           notifications([on_change](bool inhibited) { on_change(BusySign::NotificationsInhibited, inhibited); }) {}
 
     gtk::FullScreenWatch full_screen;
-    gtk::PortalDoNotDisturbWatch do_not_disturb;
+    gtk::DoNotDisturbWatch do_not_disturb;
     gtk::NotificationServerWatch notifications;
 };
 

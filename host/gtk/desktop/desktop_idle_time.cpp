@@ -17,6 +17,7 @@ constexpr const char* kMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
 constexpr int kMonitorTimeoutMs = 300;
 
 struct PendingQuery {
+    DesktopIdleTime* self;  // alive unless the query is cancelled
     InputIdleTime::Reply reply;
 };
 
@@ -42,10 +43,14 @@ DesktopIdleTime::DesktopIdleTime()
 DesktopIdleTime::~DesktopIdleTime() { g_cancellable_cancel(cancellable_.get()); }
 
 void DesktopIdleTime::query(Reply reply) {
-    if (!bus_) return reply(x_server_idle_time());
+    if (!bus_) return reply(checked_x_server_idle_time());
     g_dbus_connection_call(bus_.get(), kMonitorName, kMonitorPath, kMonitorName, "GetIdletime", nullptr,
                            G_VARIANT_TYPE("(t)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kMonitorTimeoutMs,
-                           cancellable_.get(), on_monitor_reply, new PendingQuery{std::move(reply)});
+                           cancellable_.get(), on_monitor_reply, new PendingQuery{this, std::move(reply)});
+}
+
+std::optional<milliseconds> DesktopIdleTime::checked_x_server_idle_time() {
+    return x_server_check_.check(x_server_idle_time(), StuckIdleCheck::Clock::now());
 }
 
 void DesktopIdleTime::on_monitor_reply(GObject* bus, GAsyncResult* result, gpointer data) {
@@ -61,7 +66,7 @@ void DesktopIdleTime::on_monitor_reply(GObject* bus, GAsyncResult* result, gpoin
         g_variant_unref(answer);
         idle = milliseconds(ms);
     } else {
-        idle = x_server_idle_time();
+        idle = pending->self->checked_x_server_idle_time();
     }
     run_guarded("idle time", [&] { pending->reply(idle); });
 }
