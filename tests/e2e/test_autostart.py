@@ -161,6 +161,25 @@ def real_portal(desktop, session_bus, config_home):
 
 
 def test_with_the_desktops_real_portal_the_program_writes_its_own_entry(start_app, real_portal, config_home):
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    wait_for_switch(app, False)
+    click(app, SWITCH)
+    wait_for_switch(app, True)
+    autostart = config_home / "autostart"
+    assert os.listdir(autostart) == ["zelo-vay.desktop"]
+    assert entry_keys(entry(app)) == {"Type": "Application", "Name": "Zelo Vay", "Exec": PROGRAM,
+                                      "X-Zelo-Vay-Managed": "true"}
+    reopen_settings(app)
+    wait_for_switch(app, True)
+    click(app, SWITCH)
+    wait_for_switch(app, False)
+    assert os.listdir(autostart) == []
+    assert app.host_stderr() == ""
+
+
+def test_the_nameless_entry_the_real_portal_wrote_earlier_is_replaced(start_app, real_portal, config_home):
     autostart = config_home / "autostart"
     # What earlier versions had the portal write: an entry named after no program.
     real_portal.request_autostart([PROGRAM])
@@ -174,18 +193,9 @@ def test_with_the_desktops_real_portal_the_program_writes_its_own_entry(start_ap
     wait_for_switch(app, True)
     assert os.listdir(autostart) == ["zelo-vay.desktop"]
     assert entry_keys(entry(app))["Exec"] == PROGRAM
-
     click(app, SWITCH)
     wait_for_switch(app, False)
     assert os.listdir(autostart) == []
-    click(app, SWITCH)
-    wait_for_switch(app, True)
-    assert os.listdir(autostart) == ["zelo-vay.desktop"]
-    assert entry_keys(entry(app)) == {"Type": "Application", "Name": "Zelo Vay", "Exec": PROGRAM,
-                                      "X-Zelo-Vay-Managed": "true"}
-    reopen_settings(app)
-    wait_for_switch(app, True)
-    assert app.host_stderr() == ""
 
 
 def test_the_persons_own_entry_is_only_turned_off_and_a_folder_in_the_way_is_named(start_app, config_home):
