@@ -51,7 +51,8 @@ std::optional<std::string> obstacle(const fs::path& folder) {
 }
 
 void make_folder(const fs::path& folder) {
-    if (const auto reason = obstacle(folder)) throw std::runtime_error("cannot make the folder " + folder.string() + ": " + *reason);
+    if (const auto reason = obstacle(folder))
+        throw std::runtime_error("cannot make the folder " + folder.string() + ": " + *reason);
     std::error_code code;
     fs::create_directories(folder, code);
     if (code) {

@@ -155,14 +155,13 @@ std::string with_start_at_login(std::string_view text, bool enable) {
     if (!load_entry(text)) throw std::invalid_argument("it is not a desktop entry");
     const std::vector<std::string_view> lines = lines_of(text);
     const auto header = std::find_if(lines.begin(), lines.end(),
-                                      [](std::string_view line) { return trimmed(line) == "[Desktop Entry]"; });
+                                     [](std::string_view line) { return trimmed(line) == "[Desktop Entry]"; });
     if (header == lines.end()) throw std::invalid_argument("its [Desktop Entry] line cannot be found");
     const auto group_end = std::find_if(std::next(header), lines.end(),
                                         [](std::string_view line) { return trimmed(line).starts_with('['); });
     auto sets = [&](std::string_view key) {
-        return std::any_of(std::next(header), group_end, [key](std::string_view line) {
-            return value_start(line, key).has_value();
-        });
+        return std::any_of(std::next(header), group_end,
+                           [key](std::string_view line) { return value_start(line, key).has_value(); });
     };
     const bool has_gnome_key = sets(kGnomeEnabled);
     const bool has_hidden = sets(kHidden);

@@ -148,8 +148,8 @@ TEST_F(AutostartServiceTest, TheSwitchFollowsTheEntryAndKeepsThePersonsOwn) {
         bool shown;
         Outcome on, off;
     };
-    const std::string unmarked =
-        "[Desktop Entry]\nType=Application\nName=Zelo Vay\nExec=" + exec_value(program_) + "\n";
+    const std::string unmarked = "[Desktop Entry]\nType=Application\nName=Zelo Vay\nExec=" + exec_value(program_) +
+                                 "\n";
     const std::string own =
         "[Desktop Entry]\n# waits for the panel\nType=Application\nName=Zelo Vay\n"
         "Exec=sh -c \"sleep 20; exec zelo-vay\"\n\n[Desktop Action Other]\nHidden=false\n";
@@ -160,15 +160,18 @@ TEST_F(AutostartServiceTest, TheSwitchFollowsTheEntryAndKeepsThePersonsOwn) {
     const fs::path link_target = config_ / "moved-away";
     const std::string no_folder_link = "cannot make the folder " + folder().string() + ": " + folder().string() +
                                        " is a symbolic link to " + link_target.string() + ", which does not exist";
-    const std::string file_in_place =
-        "cannot make the folder " + folder().string() + ": " + folder().string() + " is a file, not a folder";
+    const std::string file_in_place = "cannot make the folder " + folder().string() + ": " + folder().string() +
+                                      " is a file, not a folder";
 
     const std::vector<Case> cases{
         {"absent", [] {}, false, {ours_, ""}, {std::nullopt, ""}},
         {"ours", [&] { put(entry_file(), ours_); }, true, {ours_, ""}, {std::nullopt, ""}},
         {"ours, from before the marker", [&] { put(entry_file(), unmarked); }, true, {ours_, ""}, {std::nullopt, ""}},
-        {"ours, hidden by the desktop's settings", [&] { put(entry_file(), ours_ + "Hidden=true\n"); }, false,
-         {ours_, ""}, {std::nullopt, ""}},
+        {"ours, hidden by the desktop's settings",
+         [&] { put(entry_file(), ours_ + "Hidden=true\n"); },
+         false,
+         {ours_, ""},
+         {std::nullopt, ""}},
         {"the person's own",
          [&] { put(entry_file(), own); },
          true,
@@ -196,9 +199,15 @@ TEST_F(AutostartServiceTest, TheSwitchFollowsTheEntryAndKeepsThePersonsOwn) {
          false,
          {unchanged, "cannot change " + entry_file().string() + ": it is not a desktop entry"},
          {unchanged, ""}},
-        {"a link to nowhere in the folder's place", [&] { fs::create_directory_symlink(link_target, folder()); },
-         false, {unchanged, no_folder_link}, {unchanged, ""}},
-        {"a file in the folder's place", [&] { put(folder(), "notes"); }, false, {unchanged, file_in_place},
+        {"a link to nowhere in the folder's place",
+         [&] { fs::create_directory_symlink(link_target, folder()); },
+         false,
+         {unchanged, no_folder_link},
+         {unchanged, ""}},
+        {"a file in the folder's place",
+         [&] { put(folder(), "notes"); },
+         false,
+         {unchanged, file_in_place},
          {unchanged, ""}},
     };
     for (const Case& test : cases) {
