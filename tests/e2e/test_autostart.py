@@ -36,6 +36,11 @@ def wait_for_switch(app, checked):
     wait_until(lambda: switch_state(app) == [checked, True], message=f"the switch to show {checked}")
 
 
+def wait_for_record(app, expected):
+    """The page saves what it recorded after the switch has moved."""
+    wait_until(lambda: settings(app) == expected, message=f"the settings file to hold {expected}")
+
+
 def reopen_settings(app):
     click(app, query(".back-btn"))
     wait_until(lambda: app.eval("return location.pathname") == "/", message="the main page")
@@ -61,7 +66,7 @@ def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_agai
                                       "X-Zelo-Vay-Managed": "true"}
     validated = subprocess.run(["desktop-file-validate", str(entry(app))], capture_output=True, text=True)
     assert (validated.returncode, validated.stdout + validated.stderr) == (0, "")
-    assert settings(app) == {"start-at-login": True}
+    wait_for_record(app, {"start-at-login": True})
 
     # Deleted by hand: the page shows what is in effect, not what it recorded.
     entry(app).unlink()
@@ -79,7 +84,7 @@ def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_agai
     wait_for_switch(again, False)
     assert not entry(again).exists()
     assert os.listdir(entry(again).parent) == []
-    assert settings(again) == {"start-at-login": False}
+    wait_for_record(again, {"start-at-login": False})
     assert again.host_stderr() == ""
 
 
@@ -126,7 +131,7 @@ def test_in_a_sandbox_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_
                                      "reason": "Start Zelo Vay when you log in", "parent_window": ""}
     wait_for_switch(app, True)
     assert not entry(app).parent.exists()
-    assert settings(app) == {"start-at-login": True}
+    wait_for_record(app, {"start-at-login": True})
     app.stop()
 
     # The portal tells nobody what it was asked: after a restart the page's own record stands in.
@@ -137,7 +142,7 @@ def test_in_a_sandbox_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_
     click(again, SWITCH)
     assert portal.next_request()["autostart"] is False
     wait_for_switch(again, False)
-    assert settings(again) == {"start-at-login": False}
+    wait_for_record(again, {"start-at-login": False})
     assert not entry(again).parent.exists()
 
 
