@@ -1,5 +1,5 @@
-"""Start at login from the settings page: an autostart entry of the program's own in the test's
-config folder, or the desktop's Background portal where one answers."""
+"""Start at login from the settings page: an autostart entry in the test's config folder, or, for
+a program in a sandbox, the desktop's Background portal where one answers."""
 
 import json
 import os
@@ -11,7 +11,12 @@ from pathlib import Path
 import pytest
 
 from conftest import BUILD, wait_until
+from real_desktop_portal import RealDesktopPortal
 from settings_helpers import click, open_settings, query, settings
+
+PROGRAM = str((BUILD / "zelo-vay-probe").resolve())
+# What Snap sets for the programs it starts: the program then counts itself in a sandbox.
+IN_SNAP = {"SNAP": "/snap/zelo-vay/1"}
 
 # The Behavior section has more than one switch: this one by its label.
 SWITCH = ("[...document.querySelectorAll('.behavior label')]"
@@ -29,6 +34,11 @@ def switch_state(app):
 
 def wait_for_switch(app, checked):
     wait_until(lambda: switch_state(app) == [checked, True], message=f"the switch to show {checked}")
+
+
+def wait_for_record(app, expected):
+    """The page saves what it recorded after the switch has moved."""
+    wait_until(lambda: settings(app) == expected, message=f"the settings file to hold {expected}")
 
 
 def reopen_settings(app):
@@ -52,11 +62,11 @@ def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_agai
 
     click(app, SWITCH)
     wait_for_switch(app, True)
-    assert entry_keys(entry(app)) == {"Type": "Application", "Name": "Zelo Vay",
-                                      "Exec": str((BUILD / "zelo-vay-probe").resolve())}
+    assert entry_keys(entry(app)) == {"Type": "Application", "Name": "Zelo Vay", "Exec": PROGRAM,
+                                      "X-Zelo-Vay-Managed": "true"}
     validated = subprocess.run(["desktop-file-validate", str(entry(app))], capture_output=True, text=True)
     assert (validated.returncode, validated.stdout + validated.stderr) == (0, "")
-    assert settings(app) == {"start-at-login": True}
+    wait_for_record(app, {"start-at-login": True})
 
     # Deleted by hand: the page shows what is in effect, not what it recorded.
     entry(app).unlink()
@@ -74,7 +84,7 @@ def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_agai
     wait_for_switch(again, False)
     assert not entry(again).exists()
     assert os.listdir(entry(again).parent) == []
-    assert settings(again) == {"start-at-login": False}
+    wait_for_record(again, {"start-at-login": False})
     assert again.host_stderr() == ""
 
 
@@ -108,40 +118,112 @@ def background_portal(session_bus):
         portal.stop()
 
 
-def test_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_written(start_app, background_portal):
+def test_in_a_sandbox_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_written(start_app,
+                                                                                        background_portal):
     portal = background_portal("grant")
-    app = start_app()
+    app = start_app(env=IN_SNAP)
     app.wait_for_page()
     open_settings(app)
     wait_for_switch(app, False)
 
     click(app, SWITCH)
-    assert portal.next_request() == {"autostart": True, "commandline": [str((BUILD / "zelo-vay-probe").resolve())],
+    assert portal.next_request() == {"autostart": True, "commandline": [PROGRAM],
                                      "reason": "Start Zelo Vay when you log in", "parent_window": ""}
     wait_for_switch(app, True)
     assert not entry(app).parent.exists()
-    assert settings(app) == {"start-at-login": True}
+    wait_for_record(app, {"start-at-login": True})
     app.stop()
 
     # The portal tells nobody what it was asked: after a restart the page's own record stands in.
-    again = start_app()
+    again = start_app(env=IN_SNAP)
     again.wait_for_page()
     open_settings(again)
     wait_for_switch(again, True)
     click(again, SWITCH)
     assert portal.next_request()["autostart"] is False
     wait_for_switch(again, False)
-    assert settings(again) == {"start-at-login": False}
+    wait_for_record(again, {"start-at-login": False})
     assert not entry(again).parent.exists()
 
 
-def test_a_portal_that_cannot_set_it_up_leaves_it_to_the_entry(start_app, background_portal):
+def test_in_a_sandbox_a_portal_that_cannot_set_it_up_leaves_it_to_the_entry(start_app, background_portal):
     portal = background_portal("cannot")
-    app = start_app()
+    app = start_app(env=IN_SNAP)
     app.wait_for_page()
     open_settings(app)
     wait_for_switch(app, False)
     click(app, SWITCH)
     assert portal.next_request()["autostart"] is True
     wait_for_switch(app, True)
-    assert entry_keys(entry(app))["Exec"] == str((BUILD / "zelo-vay-probe").resolve())
+    assert entry_keys(entry(app))["Exec"] == PROGRAM
+
+
+@pytest.fixture
+def real_portal(desktop, session_bus, config_home):
+    portal = RealDesktopPortal(desktop, session_bus, config_home)
+    yield portal
+    portal.stop()
+
+
+def test_with_the_desktops_real_portal_the_program_writes_its_own_entry(start_app, real_portal, config_home):
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    wait_for_switch(app, False)
+    click(app, SWITCH)
+    wait_for_switch(app, True)
+    autostart = config_home / "autostart"
+    assert os.listdir(autostart) == ["zelo-vay.desktop"]
+    assert entry_keys(entry(app)) == {"Type": "Application", "Name": "Zelo Vay", "Exec": PROGRAM,
+                                      "X-Zelo-Vay-Managed": "true"}
+    reopen_settings(app)
+    wait_for_switch(app, True)
+    click(app, SWITCH)
+    wait_for_switch(app, False)
+    assert os.listdir(autostart) == []
+    assert app.host_stderr() == ""
+
+
+def test_the_nameless_entry_the_real_portal_wrote_earlier_is_replaced(start_app, real_portal, config_home):
+    autostart = config_home / "autostart"
+    # What earlier versions had the portal write: an entry named after no program.
+    real_portal.request_autostart([PROGRAM])
+    nameless = autostart / ".desktop"
+    wait_until(nameless.exists, message="the portal's entry")
+    assert entry_keys(nameless) == {"Type": "Application", "Name": "", "Exec": PROGRAM, "X-Flatpak": ""}
+
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    wait_for_switch(app, True)
+    assert os.listdir(autostart) == ["zelo-vay.desktop"]
+    assert entry_keys(entry(app))["Exec"] == PROGRAM
+    click(app, SWITCH)
+    wait_for_switch(app, False)
+    assert os.listdir(autostart) == []
+
+
+def test_the_persons_own_entry_is_only_turned_off_and_a_folder_in_the_way_is_named(start_app, config_home):
+    own = "[Desktop Entry]\nType=Application\nName=Zelo Vay\nExec=sh -c \"sleep 20; exec zelo-vay\"\n"
+    (config_home / "autostart").mkdir()
+    (config_home / "autostart" / "zelo-vay.desktop").write_text(own)
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    wait_for_switch(app, True)
+    click(app, SWITCH)
+    wait_for_switch(app, False)
+    assert entry(app).read_text() == own.replace("[Desktop Entry]\n", "[Desktop Entry]\nHidden=true\n")
+
+    # A link to a folder that has gone, in the autostart folder's place.
+    (config_home / "autostart" / "zelo-vay.desktop").unlink()
+    (config_home / "autostart").rmdir()
+    (config_home / "autostart").symlink_to(config_home / "gone")
+    reopen_settings(app)
+    wait_for_switch(app, False)
+    click(app, SWITCH)
+    wait_for_switch(app, False)
+    folder = config_home / "autostart"
+    assert app.eval("return document.querySelector('.behavior .failure')?.textContent") == (
+        f"Start at login cannot be changed: cannot make the folder {folder}: {folder} is a symbolic link to "
+        f"{config_home / 'gone'}, which does not exist")

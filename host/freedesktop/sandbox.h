@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zelo {
+
+// Whether the program runs inside a Flatpak or Snap sandbox. Only there does the desktop's
+// Background portal set up its start at login; outside one the program writes its own entry.
+bool runs_in_sandbox();
+
+}  // namespace zelo
