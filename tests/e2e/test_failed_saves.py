@@ -84,11 +84,13 @@ def test_edits_made_while_saving_failed_reach_the_file_once_it_can_be_written(st
         click(app, MESSAGE_FIELD)
         keys(app, "End")
         type_text(app, "!")
+        # The line moves the page down as it comes: the next clicks wait for it.
+        wait_until(lambda: app.eval(f"return {LINE}"), message="the line")
         choose_color_mode(app, "Light Mode")
         click(app, query(".behavior input[type='checkbox']"))
         wait_until(lambda: app.eval("return document.querySelector('.behavior input').checked") is False,
                    message="the switch off")
-        wait_until(lambda: app.eval(f"return {LINE}"), message="the line")
+        assert app.eval(f"return {LINE}")
         assert snapshot(folder) == before
     finally:
         make_writable()

@@ -163,7 +163,7 @@ CASES = {
     "a-length-of-1e400-before-a-good-one": Case(
         '{"message":"Back soon","timer-opts":[{"isDefault":true,"time":1e400},{"isDefault":true,"time":20}]}', 20,
         question_of_the_file_shown, repair_by_adding_5,
-        {"timer-opts": [{"isDefault": True, "time": 20}, {"isDefault": False, "time": 5}]},
+        {"timer-opts": [{"isDefault": False, "time": 5}, {"isDefault": True, "time": 20}]},
         on_main_page=lambda app: wait_until(lambda: app.text(".center h1") == "Back soon",
                                             message="the question of the file")),
     "a-message-with-a-lone-surrogate": Case(
