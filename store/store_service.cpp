@@ -6,8 +6,7 @@ namespace zelo {
 
 StoreService::StoreService(EventSender send_event, DataFolder data_folder, std::ostream& diagnostics,
                            std::chrono::milliseconds retry_interval)
-    : send_event_(std::move(send_event)), files_(std::move(data_folder), diagnostics),
-      retry_interval_(retry_interval) {
+    : send_event_(std::move(send_event)), files_(std::move(data_folder), diagnostics), retry_interval_(retry_interval) {
     retry_timer_ = std::thread([this] { run_retry_timer(); });
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -105,6 +105,7 @@ TEST(ParseStoreText, RefusesEverythingElseNamingLineAndColumn) {
 // escape as U+FFFD. The rest of the file is read as it is.
 TEST(ParseStoreText, ReadsOverflowingNumbersAndLoneSurrogatesAsWrongValuesOfTheirKey) {
     const double largest = std::numeric_limits<double>::max();
+    const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
     struct Case {
         std::string text;
         Json entries;
@@ -118,7 +119,7 @@ TEST(ParseStoreText, ReadsOverflowingNumbersAndLoneSurrogatesAsWrongValuesOfThei
         {R"({"timer-opts":[{"isDefault":true,"time":1e400},{"time":5}]})",
          {{"timer-opts", Json::parse(R"([{"isDefault":true,"time":1.7976931348623157e308},{"time":5}])")}}},
         {R"({"message":"\ud800","b":1})", {{"message", "\xEF\xBF\xBD"}, {"b", 1}}},
-        {R"({"m":"a\udc00b\ud800\u0041"})", {{"m", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "A"}}},
+        {R"({"m":"a\udc00b\ud800\u0041"})", {{"m", "a" + replacement + "b" + replacement + "A"}}},
         {R"({"m":"\ud83d\ude00 \\ud800 \"\ud800"})", {{"m", "\xF0\x9F\x98\x80 \\ud800 \"\xEF\xBF\xBD"}}},
         {R"({"\ud800":1})", {{"\xEF\xBF\xBD", 1}}},
     };

@@ -150,8 +150,9 @@ TEST(StoreService, AValueReadOnlyAsAWrongOneStaysInTheFileUntilItsKeyChanges) {
     store.call("set", store_args(kSettings, "timer-opts", Json::parse(R"([{"isDefault":true,"time":5}])")));
     store.call("delete", store_args(kSettings, "x"));
     expect_success(store.call("save", store_args(kSettings)), nullptr);
-    EXPECT_EQ(read_text(store.file(kSettings)),
-              "{\"color-mode\":\"dark\",\"message\":\"\xEF\xBF\xBD\",\"timer-opts\":[{\"isDefault\":true,\"time\":5}]}");
+    EXPECT_EQ(
+        read_text(store.file(kSettings)),
+        "{\"color-mode\":\"dark\",\"message\":\"\xEF\xBF\xBD\",\"timer-opts\":[{\"isDefault\":true,\"time\":5}]}");
 }
 
 TEST(StoreService, ADamagedFileLeavesTheStoreEmptyAndTheFileUntilTheNextSave) {
