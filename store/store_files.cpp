@@ -41,16 +41,20 @@ Json StoreFiles::load(const std::string& store_path, FileState& state) const {
     try {
         text = read_whole_file(file);
     } catch (const StoreError& failure) {
-        state = {};
+        state.unreadable.reset();
+        state.damaged_text.reset();
         if (!is_missing_file_error(failure.os_error())) state.unreadable = failure;
         throw;
     }
+    state.unreadable.reset();
+    state.damaged_text.reset();
     try {
-        Json entries = parse_store_text(text);
-        state = {};
-        return entries;
+        StoreFileContent content = read_store_file_text(text);
+        for (const auto& [key, value] : content.entries.items()) state.verbatim.erase(key);
+        state.verbatim.merge(content.verbatim);
+        return std::move(content.entries);
     } catch (const StoreError&) {
-        state = {.unreadable = std::nullopt, .damaged_text = std::move(text)};
+        state.damaged_text = std::move(text);
         throw;
     }
 }
@@ -58,7 +62,7 @@ Json StoreFiles::load(const std::string& store_path, FileState& state) const {
 void StoreFiles::save(const std::string& store_path, const Json& entries, FileState& state) const {
     const std::filesystem::path file = location(store_path);
     if (state.unreadable) throw StoreError(*state.unreadable);
-    const std::string text = store_text(entries);
+    const std::string text = store_text(entries, state.verbatim);
     if (state.damaged_text) {
         std::filesystem::path kept = resolve_links(file);
         kept += ".damaged";

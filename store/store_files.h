@@ -7,6 +7,7 @@
 
 #include "host/base/json.h"
 #include "store/store_error.h"
+#include "store/store_json.h"
 
 namespace zelo {
 
@@ -24,6 +25,9 @@ void check_store_path(const std::string& store_path);
 struct FileState {
     std::optional<StoreError> unreadable;     // the read failed, and not because the file is missing
     std::optional<std::string> damaged_text;  // read, but not one JSON object
+    // Values the file holds in a form the store cannot write back, kept across failed reads;
+    // an operation that changes such a key drops its entry.
+    VerbatimValues verbatim;
 };
 
 // Reads and writes store files: the data folder with the store path joined on.

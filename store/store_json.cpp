@@ -6,6 +6,7 @@
 
 #include "host/base/json_nesting.h"
 #include "store/store_error.h"
+#include "store/unreadable_tokens.h"
 
 namespace zelo {
 namespace {
@@ -71,13 +72,7 @@ std::string shortest_exponents(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-Json parse_store_text(std::string_view text) {
-    // The library would skip a byte-order mark; a store file has none, so it is a fault.
-    if (text.starts_with("\xEF\xBB\xBF")) refuse(text, 0, "expected value, found a byte-order mark");
-    if (auto at = first_bracket_deeper_than(text, kMaxFileNesting)) refuse(text, *at, "recursion limit exceeded");
-
+Json parse_mended_text(std::string_view text) {
     Json parsed;
     try {
         parsed = Json::parse(text);
@@ -85,7 +80,7 @@ Json parse_store_text(std::string_view text) {
         // `byte` counts the bytes read, the offending one included.
         refuse(text, fault.byte == 0 ? 0 : fault.byte - 1, reader_description(fault.what()));
     } catch (const Json::exception& fault) {
-        // A number too large for a double; the library does not say where, so point at it.
+        // A number the library cannot take; it does not say where, so point at it.
         const std::string description = reader_description(fault.what());
         size_t at = text.size();
         if (auto open = description.find('\''), close = description.rfind('\'');
@@ -101,12 +96,42 @@ Json parse_store_text(std::string_view text) {
     return parsed;
 }
 
-std::string store_text(const Json& entries) {
+std::string value_text(const Json& value) {
     try {
-        return shortest_exponents(entries.dump(-1, ' ', false, Json::error_handler_t::strict));
+        return shortest_exponents(value.dump(-1, ' ', false, Json::error_handler_t::strict));
     } catch (const Json::exception& fault) {
         throw StoreError(StoreErrorKind::Serialize, reader_description(fault.what()));
     }
+}
+
+}  // namespace
+
+StoreFileContent read_store_file_text(std::string_view text) {
+    // The library would skip a byte-order mark; a store file has none, so it is a fault.
+    if (text.starts_with("\xEF\xBB\xBF")) refuse(text, 0, "expected value, found a byte-order mark");
+    if (auto at = first_bracket_deeper_than(text, kMaxFileNesting)) refuse(text, *at, "recursion limit exceeded");
+
+    MendedText mended = mend_unreadable_tokens(text);
+    StoreFileContent content{parse_mended_text(mended.text), {}};
+    // A name that occurs twice keeps its last value, and so its last text.
+    for (const auto& member : mended.members) {
+        const auto key = Json::parse(member.name_text).get<std::string>();
+        if (member.value_text) content.verbatim[key] = {content.entries.at(key), *member.value_text};
+        else content.verbatim.erase(key);
+    }
+    return content;
+}
+
+std::string store_text(const Json& entries, const VerbatimValues& verbatim) {
+    if (verbatim.empty()) return value_text(entries);
+    std::string text = "{";
+    for (const auto& [key, value] : entries.items()) {
+        if (text.size() > 1) text += ',';
+        text += value_text(Json(key)) + ':';
+        const auto kept = verbatim.find(key);
+        text += kept != verbatim.end() && kept->second.read_as == value ? kept->second.text : value_text(value);
+    }
+    return text + "}";
 }
 
 bool nests_at_most(const Json& value, int max_levels) {

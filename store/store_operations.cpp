@@ -38,13 +38,21 @@ Json listing(const Json& entries, const std::string& operation) {
 
 // A file that could not be read when the store opened may be readable now (its permissions
 // fixed). Only a file that still cannot be read stops the save; a file now missing or damaged
-// is saved over as at any other time.
-void read_again(const StoreCall& call, Store& store, const StoreFiles& files) {
+// is saved over as at any other time. The windows hear of every value the file brings in, so
+// that a page still showing defaults for those keys can take them; an event that cannot be
+// sent does not stop the save, as the store holds the values either way.
+void read_again(const StoreCall& call, Store& store, const StoreFiles& files, const EventSender& send) {
+    const Json held = store.entries;
     try {
-        store.entries = merge_late_read(files.load(call.path, store.file), store.entries, store.removed);
+        store.entries = merge_late_read(files.load(call.path, store.file), held, store.removed);
         store.removed = {};
     } catch (const StoreError&) {
         if (store.file.unreadable) throw;
+        return;
+    }
+    for (const auto& [key, value] : held.items()) store.file.verbatim.erase(key);
+    for (const auto& [key, value] : store.entries.items()) {
+        if (!held.contains(key)) send(kStoreChangeEvent, change_payload(call.path, key, value));
     }
 }
 
@@ -62,6 +70,12 @@ nlohmann::ordered_json change_payload(const std::string& path, const std::string
     payload["path"] = path;
     payload["key"] = key;
     payload["value"] = value;
+    return payload;
+}
+
+nlohmann::ordered_json saved_payload(const std::string& path) {
+    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
+    payload["path"] = path;
     return payload;
 }
 
@@ -89,6 +103,7 @@ Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& fil
     Json& entries = store.entries;
     if (op == "set") {
         entries[call.key] = call.value;
+        store.file.verbatim.erase(call.key);
         send_change(send, call.path, call.key, call.value);
         return nullptr;
     }
@@ -96,12 +111,14 @@ Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& fil
     if (op == "has") return entries.contains(call.key);
     if (op == "delete") {
         store.removed.keys.insert(call.key);
+        store.file.verbatim.erase(call.key);
         if (entries.erase(call.key) == 0) return false;
         send_change(send, call.path, call.key, nullptr);
         return true;
     }
     if (op == "clear" || op == "reset") {
         store.removed.cleared = true;
+        store.file.verbatim.clear();
         return remove_all(call, entries, send);
     }
     if (op == "keys" || op == "values" || op == "entries") return listing(entries, op);
@@ -111,7 +128,7 @@ Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& fil
         return nullptr;
     }
     if (op == "save") {
-        if (store.file.unreadable) read_again(call, store, files);
+        if (store.file.unreadable) read_again(call, store, files, send);
         files.save(call.path, entries, store.file);
         return nullptr;
     }

@@ -9,8 +9,11 @@
 
 namespace zelo {
 
-// The event sent to every window when a value is set or removed.
+// The event sent to every window when a value is set or removed, or taken in from a file that
+// could be read only late.
 inline constexpr const char* kStoreChangeEvent = "store://change";
+// The event sent to every window when a store's file was saved by a retry after failed saves.
+inline constexpr const char* kStoreSavedEvent = "store://saved";
 
 // Hands an event to every window; answers the error text when it cannot. The payload keeps its
 // members in the order they were added.
@@ -19,6 +22,8 @@ using EventSender =
 
 // A store change event's content: "path", "key", "value", in this order.
 nlohmann::ordered_json change_payload(const std::string& path, const std::string& key, const Json& value);
+// A store saved event's content: "path".
+nlohmann::ordered_json saved_payload(const std::string& path);
 
 // One store operation with its arguments, read from a page call.
 struct StoreCall {
@@ -54,7 +59,8 @@ Json merge_late_read(Json from_file, const Json& held, const SessionRemovals& re
 
 // Carries out `call` on `store` and answers its result. Throws a StoreError on failure; what was
 // changed in memory before the failure stays changed. A `save` while the file is unreadable
-// first tries to read it again, and takes in what it holds (merge_late_read) when it can.
+// first tries to read it again, and takes in what it holds (merge_late_read) when it can,
+// sending a change event for each key whose value came from the file.
 Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& files, const EventSender& send);
 
 }  // namespace zelo

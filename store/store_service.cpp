@@ -4,8 +4,11 @@
 
 namespace zelo {
 
-StoreService::StoreService(EventSender send_event, DataFolder data_folder, std::ostream& diagnostics)
-    : send_event_(std::move(send_event)), files_(std::move(data_folder), diagnostics) {}
+StoreService::StoreService(EventSender send_event, DataFolder data_folder, std::ostream& diagnostics,
+                           std::chrono::milliseconds retry_interval)
+    : send_event_(std::move(send_event)), files_(std::move(data_folder), diagnostics), retry_interval_(retry_interval) {
+    retry_timer_ = std::thread([this] { run_retry_timer(); });
+}
 
 StoreService::~StoreService() { shut_down(); }
 
@@ -16,6 +19,7 @@ void StoreService::handle(const std::string& operation, const Json& args, const 
     const bool queued = worker_.spawn([this, call = std::move(call), respond] {
         Answer answer = run(call);
         publish_entries(call.path);
+        if (call.operation == "save") note_save(call.path, answer.ok);
         respond(std::move(answer));
     });
     if (!queued) respond(Answer::failure("the store is shutting down"));
@@ -38,7 +42,47 @@ void StoreService::publish_entries(const std::string& path) {
     finished_entries_[path] = store->second.entries;
 }
 
-void StoreService::shut_down() { worker_.shut_down(); }
+void StoreService::shut_down() {
+    {
+        std::lock_guard lock(timer_mutex_);
+        if (std::exchange(timer_stopping_, true)) return;
+    }
+    timer_wake_.notify_all();
+    retry_timer_.join();
+    // Queued behind the calls already received, so it only finds saves that failed last.
+    worker_.spawn([this] { retry_failed_saves(); });
+    worker_.shut_down();
+}
+
+// A save of a path the service refused opened no store, and retrying cannot help it.
+void StoreService::note_save(const std::string& path, bool saved) {
+    if (saved) failed_saves_.erase(path);
+    else if (table_.contains(path)) failed_saves_.insert(path);
+    retry_wanted_ = !failed_saves_.empty();
+}
+
+void StoreService::retry_failed_saves() {
+    for (auto path = failed_saves_.begin(); path != failed_saves_.end();) {
+        const Answer answer = run(StoreCall{"save", *path, {}, nullptr});
+        publish_entries(*path);
+        if (!answer.ok) {
+            ++path;
+            continue;
+        }
+        // The page that showed the failure learns that its edits are saved now. If this event
+        // cannot be sent, the loop has ended and no page is left to tell.
+        send_event_(kStoreSavedEvent, saved_payload(*path));
+        path = failed_saves_.erase(path);
+    }
+    retry_wanted_ = !failed_saves_.empty();
+}
+
+void StoreService::run_retry_timer() {
+    std::unique_lock lock(timer_mutex_);
+    while (!timer_wake_.wait_for(lock, retry_interval_, [this] { return timer_stopping_; })) {
+        if (retry_wanted_) worker_.spawn([this] { retry_failed_saves(); });
+    }
+}
 
 Answer StoreService::run(const StoreCall& call) {
     try {

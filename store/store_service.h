@@ -1,11 +1,16 @@
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "host/base/host_service.h"
 #include "host/base/task_runner.h"
@@ -22,10 +27,18 @@ namespace zelo {
 // time in the order their calls arrived, so that a burst of saves never holds up other host
 // work (such as showing the reminder). The table, every store and every file access belong to
 // that thread.
+//
+// A store whose last save failed (its folder read-only, the disk full) is saved again every
+// `retry_interval`, and once more when the service shuts down, until a save goes through; the
+// windows then get a store saved event. So edits made while saving failed reach the file once
+// the fault is gone, even if the person edits nothing more.
 class StoreService : public HostService {
 public:
+    static constexpr std::chrono::milliseconds kRetryInterval{3000};
+
     // `diagnostics` gets the service's standard-error lines.
-    StoreService(EventSender send_event, DataFolder data_folder, std::ostream& diagnostics = std::cerr);
+    StoreService(EventSender send_event, DataFolder data_folder, std::ostream& diagnostics = std::cerr,
+                 std::chrono::milliseconds retry_interval = kRetryInterval);
     ~StoreService() override;  // shuts down
     StoreService(const StoreService&) = delete;
     StoreService& operator=(const StoreService&) = delete;
@@ -39,20 +52,33 @@ public:
     std::optional<Json> current_value(const std::string& path, const std::string& key) const;
 
     // For ending the program: refuses new calls, carries out those already received (answering
-    // each) and returns when the last one is done. Calling it again does nothing.
+    // each), tries once more to save each store whose last save failed, and returns when that
+    // is done. Calling it again does nothing.
     void shut_down();
 
 private:
     Answer run(const StoreCall& call);
     Store& open_store(const std::string& path);
     void publish_entries(const std::string& path);
+    void note_save(const std::string& path, bool saved);
+    void retry_failed_saves();
+    void run_retry_timer();
 
     EventSender send_event_;
     StoreFiles files_;
     std::map<std::string, Store> table_;  // store path -> store; the worker thread's alone
     mutable std::mutex finished_mutex_;
     std::map<std::string, Json> finished_entries_;  // store path -> entries after its last operation
-    TaskRunner worker_{1};                          // last, so it is drained before the table goes
+    std::set<std::string> failed_saves_;            // paths whose last save failed; the worker's alone
+    std::atomic<bool> retry_wanted_{false};         // failed_saves_ is not empty
+
+    const std::chrono::milliseconds retry_interval_;
+    std::mutex timer_mutex_;
+    std::condition_variable timer_wake_;
+    bool timer_stopping_ = false;
+    std::thread retry_timer_;  // asks the worker for a retry every retry_interval_ while one is wanted
+
+    TaskRunner worker_{1};  // last, so it is drained before the table goes
 };
 
 }  // namespace zelo

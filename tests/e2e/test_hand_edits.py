@@ -2,6 +2,7 @@
 working, the settings page opens and repairs the value with a real edit, the file stays as it was
 until then, and nothing is said on standard error."""
 
+import json
 import time
 from dataclasses import dataclass
 from typing import Callable
@@ -64,6 +65,16 @@ def repair_by_adding_5(app):
     add_length(app, 5)
 
 
+def question_of_the_file_shown(app):
+    assert app.eval(f"return {MESSAGE_FIELD}.value") == "Back soon"
+    assert shown_lengths(app) == [["20"], ["20"]]
+
+
+def surrogate_shown_as_replacement(app):
+    assert app.eval(f"return {MESSAGE_FIELD}.value") == "\ufffd back"
+    assert shown_lengths(app) == [["20"], ["20"]]
+
+
 def default_question_shown(app):
     assert app.eval(f"return {MESSAGE_FIELD}.value") == "Zelo vay on task?"
 
@@ -113,7 +124,7 @@ def repair_color_mode(app):
 
 @dataclass
 class Case:
-    stored: dict
+    stored: object  # the file's content: a dict, or the file's text where JSON cannot be made from one
     countdown: object  # "expires": a one-minute countdown that must come back; else its length in minutes
     shown: Callable  # what the settings page shows before the repair
     repair: Callable  # a real edit on the settings page
@@ -147,6 +158,19 @@ CASES = {
                                             message="the default custom background")),
     "an-unknown-colour-mode": Case(
         {"color-mode": "sepia"}, 15, system_mode_shown, repair_color_mode, {"color-mode": "dark"}),
+    # Two tokens the JSON reader refuses: each is a wrong value of its key only, the rest of the file
+    # counts, and the file keeps it as written until that setting is changed.
+    "a-length-of-1e400-before-a-good-one": Case(
+        '{"message":"Back soon","timer-opts":[{"isDefault":true,"time":1e400},{"isDefault":true,"time":20}]}', 20,
+        question_of_the_file_shown, repair_by_adding_5,
+        {"timer-opts": [{"isDefault": False, "time": 5}, {"isDefault": True, "time": 20}]},
+        on_main_page=lambda app: wait_until(lambda: app.text(".center h1") == "Back soon",
+                                            message="the question of the file")),
+    "a-message-with-a-lone-surrogate": Case(
+        r'{"message":"\ud800 back","timer-opts":[{"isDefault":true,"time":1e400},{"isDefault":true,"time":20}]}',
+        20, surrogate_shown_as_replacement, repair_message, {"message": "Back to work"},
+        on_main_page=lambda app: wait_until(lambda: app.text(".center h1") == "\ufffd back",
+                                            message="the question with U+FFFD")),
     "a-message-that-is-not-text": Case(
         {"message": {"text": "Back to work"}}, 15, default_question_shown, repair_message,
         {"message": "Back to work"},
@@ -191,7 +215,12 @@ def countdown_expires_after_a_minute(app):
     pytest.param(case, id=name, marks=pytest.mark.slow if case.countdown == "expires" else ())
     for name, case in CASES.items()])
 def test_a_hand_edited_value_counts_as_absent_until_the_page_repairs_it(start_app, config_home, case):
-    store_settings(config_home, case.stored)
+    if isinstance(case.stored, str):
+        (config_home / "Zelo-Vay").mkdir()
+        (config_home / "Zelo-Vay" / ".settings.dat").write_text(case.stored)
+    else:
+        store_settings(config_home, case.stored)
+    stored = json.loads(case.stored) if isinstance(case.stored, str) else case.stored
     app = start_app()
     app.wait_for_page()
     app.wait_for_window()
@@ -208,5 +237,5 @@ def test_a_hand_edited_value_counts_as_absent_until_the_page_repairs_it(start_ap
     assert app.settings_file().read_bytes() == before
 
     case.repair(app)
-    wait_until(lambda: settings(app) == {**case.stored, **case.repaired}, timeout=20, message="the repaired file")
+    wait_until(lambda: settings(app) == {**stored, **case.repaired}, timeout=20, message="the repaired file")
     assert app.host_stderr() == ""

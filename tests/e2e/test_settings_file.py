@@ -4,7 +4,10 @@ import json
 import time
 
 from conftest import wait_until
+from settings_helpers import click, keys, query, settings, type_text
+from settings_helpers import open_settings as open_page_settings
 
+WAIT_SWITCH = query(".behavior input[type='checkbox']")
 
 MESSAGE_FIELD = "document.querySelector('.settings-section:last-of-type .txtInput')"
 
@@ -52,6 +55,37 @@ def test_a_damaged_settings_file_leaves_defaults_and_is_kept_aside_at_the_next_s
     assert (folder / ".settings.dat.damaged").read_text() == '{"message": "half'
     assert app.host_stderr() == (f'the file of store ".settings.dat" could not be parsed and is replaced; its old '
                             f'content is kept in "{folder}/.settings.dat.damaged"\n')
+
+
+def test_a_file_unreadable_at_start_and_readable_at_a_later_edit_shows_its_values(start_app, config_home):
+    folder = config_home / "Zelo-Vay"
+    folder.mkdir()
+    file = folder / ".settings.dat"
+    file.symlink_to(".settings.dat")  # a link to itself: unreadable, even for root
+    app = start_app()
+    assert app.wait_for_page() == "Zelo vay on task?"
+    app.wait_for_window()
+    open_page_settings(app)
+    assert app.eval(f"return {MESSAGE_FIELD}.value") == "Zelo vay on task?"
+
+    # Fixed while the program runs; the next edit, of another setting, reads the file.
+    file.unlink()
+    file.write_text('{"message":"From the file","wait-while-busy":true}')
+    click(app, WAIT_SWITCH)
+    wait_until(lambda: settings(app) == {"message": "From the file", "wait-while-busy": False},
+               message="the edit saved beside the file's message")
+    wait_until(lambda: app.eval(f"return {MESSAGE_FIELD}.value") == "From the file",
+               message="the file's message in the field")
+
+    # An edit of the message now edits the file's message.
+    click(app, MESSAGE_FIELD)
+    keys(app, "End")
+    type_text(app, "!")
+    wait_until(lambda: settings(app).get("message") == "From the file!", message="the edited message in the file")
+    assert settings(app) == {"message": "From the file!", "wait-while-busy": False}
+    click(app, query(".back-btn"))
+    wait_until(lambda: app.text(".center h1") == "From the file!", message="the question on the main page")
+    assert app.host_stderr() == ""
 
 
 def test_store_refuses_paths_outside_the_data_folder(app, config_home):

@@ -55,6 +55,7 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
         std::string name;
         std::function<void(const fs::path&)> fix;  // what becomes of the file before the second save
         std::optional<std::string> saved;          // the file after that save; nullopt: refused again
+        std::vector<std::string> taken_in{};       // change events of that save: what the file brought
     };
     const auto replace_with = [](const std::string& text) {
         return [text](const fs::path& file) {
@@ -63,8 +64,11 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
         };
     };
     const std::vector<Case> cases = {
-        {"readable again", replace_with(R"({"color-mode":"dark","kept":[1],"message":"old","timer-opts":[]})"),
-         R"({"kept":[1],"message":"new","timer-opts":[{"isDefault":true,"time":5}]})"},
+        {"readable again",
+         replace_with(R"({"color-mode":"dark","kept":[1],"message":"old","other":1e400,"timer-opts":[]})"),
+         R"({"kept":[1],"message":"new","other":1e400,"timer-opts":[{"isDefault":true,"time":5}]})",
+         {R"({"path":".settings.dat","key":"kept","value":[1]})",
+          R"({"path":".settings.dat","key":"other","value":1.7976931348623157e+308})"}},
         {"still unreadable", [](const fs::path&) {}, std::nullopt},
         {"removed", [](const fs::path& file) { fs::remove(file); },
          R"({"message":"new","timer-opts":[{"isDefault":true,"time":5}]})"},
@@ -84,7 +88,13 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
                   Json("Too many levels of symbolic links (os error 40)"));
 
         c.fix(file);
+        const size_t events_before = store.events().size();
         const Answer save = store.call("save", store_args(kSettings));
+        const auto events = store.events();
+        std::vector<std::string> taken_in;
+        for (auto event = events.begin() + events_before; event != events.end(); ++event)
+            taken_in.push_back(event->payload);
+        EXPECT_EQ(taken_in, c.taken_in);
         EXPECT_EQ(save.ok, c.saved.has_value()) << save.value;
         if (c.saved) {
             EXPECT_EQ(read_text(file), *c.saved);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -79,10 +80,10 @@ struct RecordedEvent {
 
 class StoreHarness {
 public:
-    StoreHarness() {
+    explicit StoreHarness(std::chrono::milliseconds retry_interval = StoreService::kRetryInterval) {
         service = std::make_shared<StoreService>(
             [this](const std::string& name, const nlohmann::ordered_json& payload) { return send(name, payload); },
-            [this] { return data_folder(); }, diagnostics_);
+            [this] { return data_folder(); }, diagnostics_, retry_interval);
     }
     // The service's worker may still run a call that reaches into this harness.
     ~StoreHarness() { service->shut_down(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -85,7 +87,6 @@ TEST(ParseStoreText, RefusesEverythingElseNamingLineAndColumn) {
         {"{\"a\":1,\n\"b\":tru}",
          "Failed to deserialize store. syntax error while parsing value - invalid "
          "literal; last read: '\"b\":tru}' at line 2 column 8"},
-        {"{\"a\":1e400}", "Failed to deserialize store. number overflow parsing '1e400' at line 1 column 6"},
         {"\xEF\xBB\xBF{}", "Failed to deserialize store. expected value, found a byte-order mark at line 1 column 1"},
     };
     for (const auto& [text, expected] : cases) {
@@ -96,6 +97,67 @@ TEST(ParseStoreText, RefusesEverythingElseNamingLineAndColumn) {
             EXPECT_EQ(error.kind(), StoreErrorKind::Deserialize);
             EXPECT_EQ(std::string(error.what()), expected) << "for: " << text;
         }
+    }
+}
+
+// Two tokens the JSON reader refuses outright each count as a wrong value of their own key: a
+// number too large for a double reads as the largest double of its sign, a lone surrogate
+// escape as U+FFFD. The rest of the file is read as it is.
+TEST(ParseStoreText, ReadsOverflowingNumbersAndLoneSurrogatesAsWrongValuesOfTheirKey) {
+    const double largest = std::numeric_limits<double>::max();
+    const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        std::string text;
+        Json entries;
+    };
+    const std::vector<Case> cases = {
+        {R"({"time":1e400,"message":"kept"})", {{"time", largest}, {"message", "kept"}}},
+        {R"({"t":-1.5E+400})", {{"t", -largest}}},
+        {"{\"t\":1" + std::string(400, '0') + "}", {{"t", largest}}},
+        {R"({"t":0.00001e400})", {{"t", largest}}},
+        {R"({"t":1e-400,"u":1.7976931348623157e308})", {{"t", 0.0}, {"u", largest}}},
+        {R"({"timer-opts":[{"isDefault":true,"time":1e400},{"time":5}]})",
+         {{"timer-opts", Json::parse(R"([{"isDefault":true,"time":1.7976931348623157e308},{"time":5}])")}}},
+        {R"({"message":"\ud800","b":1})", {{"message", "\xEF\xBF\xBD"}, {"b", 1}}},
+        {R"({"m":"a\udc00b\ud800\u0041"})", {{"m", "a" + replacement + "b" + replacement + "A"}}},
+        {R"({"m":"\ud83d\ude00 \\ud800 \"\ud800"})", {{"m", "\xF0\x9F\x98\x80 \\ud800 \"\xEF\xBF\xBD"}}},
+        {R"({"\ud800":1})", {{"\xEF\xBF\xBD", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parse_store_text(c.text), c.entries);
+    }
+    // Still damaged: what else is wrong is refused as before.
+    EXPECT_THROW(parse_store_text(R"({"t":1e400,})"), StoreError);
+    EXPECT_THROW(parse_store_text(R"({"m":"\ud80"})"), StoreError);
+}
+
+// Such a value stays in the file as written until its entry changes; the rest is written as
+// the store writes any file.
+TEST(StoreText, WritesBackValuesItCouldReadOnlyAsWrongOnesUntilTheyChange) {
+    struct Case {
+        std::string name;
+        std::string file;
+        std::function<void(Json&)> change;
+        std::string written;
+    };
+    const auto nothing = [](Json&) {};
+    const std::vector<Case> cases = {
+        {"unchanged", "{ \"time\" : [1e400 ,2],\n \"message\":\"\\ud800\", \"b\": 1.50 }", nothing,
+         R"({"b":1.5,"message":"\ud800","time":[1e400 ,2]})"},
+        {"another key changed", R"({"time":-1e400,"message":"\udc00"})", [](Json& e) { e["c"] = 1e20; },
+         R"({"c":1e20,"message":"\udc00","time":-1e400})"},
+        {"the key changed", R"({"time":1e400,"message":"\ud800"})", [](Json& e) { e["time"] = 5; },
+         R"({"message":"\ud800","time":5})"},
+        {"a later duplicate wins", R"({"time":1e400,"time":2})", nothing, R"({"time":2})"},
+        {"a duplicate after it", R"({"time":2,"time":1e400})", nothing, R"({"time":1e400})"},
+        {"a surrogate in a name", R"({"\ud800":1e400})", nothing, "{\"\xEF\xBF\xBD\":1e400}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFileContent content = read_store_file_text(c.file);
+        c.change(content.entries);
+        EXPECT_EQ(store_text(content.entries, content.verbatim), c.written);
     }
 }
 

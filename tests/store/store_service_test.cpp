@@ -129,6 +129,32 @@ TEST(StoreService, ReadsItsFileAtFirstUse) {
     expect_success(store.call("get", store_args(kSettings, "message")), "last");
 }
 
+// A hand-edited value the JSON reader refuses outright (a number too large, a lone surrogate)
+// is a wrong value of its key only; the file keeps it as written until that key is set or
+// removed, whatever else is saved meanwhile.
+TEST(StoreService, AValueReadOnlyAsAWrongOneStaysInTheFileUntilItsKeyChanges) {
+    StoreHarness store;
+    write_text(store.file(kSettings),
+               R"({"message":"\ud800","timer-opts":[{"isDefault":true,"time":1e400}],"x":-1e999})");
+    expect_success(store.call("get", store_args(kSettings, "message")), "\xEF\xBF\xBD");
+    expect_success(store.call("get", store_args(kSettings, "timer-opts")),
+                   Json::parse(R"([{"isDefault":true,"time":1.7976931348623157e308}])"));
+
+    store.call("set", store_args(kSettings, "color-mode", "dark"));
+    expect_success(store.call("save", store_args(kSettings)), nullptr);
+    EXPECT_EQ(read_text(store.file(kSettings)),
+              R"({"color-mode":"dark","message":"\ud800","timer-opts":[{"isDefault":true,"time":1e400}],"x":-1e999})");
+
+    // Set to the very value it was read as, it is the person's value now.
+    store.call("set", store_args(kSettings, "message", "\xEF\xBF\xBD"));
+    store.call("set", store_args(kSettings, "timer-opts", Json::parse(R"([{"isDefault":true,"time":5}])")));
+    store.call("delete", store_args(kSettings, "x"));
+    expect_success(store.call("save", store_args(kSettings)), nullptr);
+    EXPECT_EQ(
+        read_text(store.file(kSettings)),
+        "{\"color-mode\":\"dark\",\"message\":\"\xEF\xBF\xBD\",\"timer-opts\":[{\"isDefault\":true,\"time\":5}]}");
+}
+
 TEST(StoreService, ADamagedFileLeavesTheStoreEmptyAndTheFileUntilTheNextSave) {
     for (const std::string damaged : {"[]", "42", "not json", "", "{\"a\":1} trailing", "{\"a\":1}{}"}) {
         SCOPED_TRACE("file: " + damaged);

@@ -12,6 +12,19 @@ export function callHost(cmd, args = {}) {
   return bridge.invoke(cmd, args);
 }
 
+/**
+ * Calls `handler` with each message ({ event, windowLabel, payload }) of the host event `event`.
+ * Resolves with a function that stops listening; rejects when the host bridge is not available.
+ * @param {string} event
+ * @param {(message: { event: string, windowLabel: string, payload: any }) => void} handler
+ * @returns {Promise<() => Promise<unknown>>}
+ */
+export function listenHost(event, handler) {
+  const bridge = globalThis.__ZELO__;
+  if (!bridge?.listen) return Promise.reject('the host bridge is not available');
+  return bridge.listen(event, handler);
+}
+
 /** The label of the window this page lives in. */
 export function windowLabel() {
   return globalThis.__ZELO__?.label ?? 'main';

@@ -1,7 +1,7 @@
 // The pages' only access to the settings store: one handle on ".settings.dat" and a getter and
 // a setter per settings key. Values are stored and handed back as they are, in whatever shape the
 // file holds them (people edit it by hand); checks and defaults belong to the start-up.
-import { callHost } from './host-bridge.js';
+import { callHost, listenHost } from './host-bridge.js';
 
 /** A store of the host's store service, named by its path. */
 export class StoreHandle {
@@ -28,10 +28,39 @@ export class StoreHandle {
 
 export const settingsStore = new StoreHandle('.settings.dat');
 
+/** The keys this page has set since it loaded: their values are the person's now. */
+const keysSetHere = new Set();
+
 // `save` goes out only once `set` has answered, so that it writes the value just set.
 async function setAndSave(key, value) {
+  keysSetHere.add(key);
   await settingsStore.set(key, value);
   return settingsStore.save();
+}
+
+/**
+ * Calls `take(key, value)` for each value that reaches the store after the page has loaded for a
+ * key this page has not set: above all the values of a settings file that could not be read at
+ * start and could be read at a later save. The store announces every change of a value, the
+ * page's own sets included; those are left out here, so that nothing the person typed is
+ * overwritten by an echo of it. Resolves with a function that stops.
+ * @param {(key: string, value: unknown) => void} take
+ */
+export function followValuesFromFile(take) {
+  return listenHost('store://change', ({ payload }) => {
+    if (payload?.path === settingsStore.path && !keysSetHere.has(payload.key)) take(payload.key, payload.value);
+  });
+}
+
+/**
+ * Calls `saved()` each time the store saves the settings file by itself, retrying after saves
+ * failed. Resolves with a function that stops.
+ * @param {() => void} saved
+ */
+export function followRetriedSaves(saved) {
+  return listenHost('store://saved', ({ payload }) => {
+    if (payload?.path === settingsStore.path) saved();
+  });
 }
 
 /** @returns {Promise<unknown>} */

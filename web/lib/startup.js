@@ -2,7 +2,9 @@
 // first countdown length, and the colour mode (the system's preference while none is stored).
 // Every request goes out at once and each answer is applied by itself, in whatever order they
 // come; a failed request, or a stored value of the wrong shape, leaves its value at the default.
+// Values that reach the store later from the settings file are applied the same way.
 import {
+  followValuesFromFile,
   getColorMode,
   getCustomBackgroundColor,
   getCustomFontColor,
@@ -94,4 +96,28 @@ export function loadBehaviour() {
       if (typeof stored === 'boolean') waitWhileBusy.set(stored);
     })
     .catch(ignore);
+}
+
+/** How a stored value of each key reaches the view state: its check, and the store it sets. */
+const VIEW_STATE_OF_KEY = {
+  'color-mode': [storedColorMode, colorMode],
+  'custom-background-color': [storedColor, customBackgroundColor],
+  'custom-font-color': [storedColor, customFontColor],
+  message: [storedMessage, message],
+  'timer-opts': [storedTimerOptions, timerOptions],
+  'wait-while-busy': [(stored) => (typeof stored === 'boolean' ? stored : null), waitWhileBusy]
+};
+
+/**
+ * Takes the values that the settings file brings in after start-up (it could not be read then)
+ * for every setting the person has not changed since; one of the wrong shape is left out, as at
+ * start-up. The countdown keeps the length it runs.
+ * @returns {Promise<() => unknown>} stops following
+ */
+export function followLateValues() {
+  return followValuesFromFile((key, stored) => {
+    const [check, store] = VIEW_STATE_OF_KEY[key] ?? [];
+    const value = check?.(stored) ?? null;
+    if (value !== null) store.set(value);
+  }).catch(ignore);
 }

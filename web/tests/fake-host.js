@@ -1,5 +1,6 @@
 // A stand-in for the host side of the bridge: records every call, answers `show_window` and the
-// window commands at once, and holds each settings-store `get` until the test answers it.
+// window commands at once, holds each settings-store `get` until the test answers it, and sends
+// host events to the page's listeners when the test says so.
 import { vi } from 'vitest';
 
 export function installFakeHost() {
@@ -12,7 +13,14 @@ export function installFakeHost() {
       pendingGets.get(args.key).push({ resolve, reject });
     });
   });
-  globalThis.__ZELO__ = { invoke, label: 'main' };
+  /** @type {Map<string, ((message: object) => void)[]>} */
+  const listeners = new Map();
+  const listen = vi.fn(async (event, handler) => {
+    if (!listeners.has(event)) listeners.set(event, []);
+    listeners.get(event).push(handler);
+    return () => {};
+  });
+  globalThis.__ZELO__ = { invoke, listen, label: 'main' };
 
   return {
     invoke,
@@ -31,6 +39,11 @@ export function installFakeHost() {
       await settle();
     },
     waiting: (key) => pendingGets.get(key)?.length ?? 0,
+    /** Sends the host event `event` with `payload` to the page's listeners. */
+    async emit(event, payload) {
+      for (const handler of listeners.get(event) ?? []) handler({ event, windowLabel: 'main', payload });
+      await settle();
+    },
     remove() {
       delete globalThis.__ZELO__;
     }

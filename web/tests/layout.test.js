@@ -2,6 +2,7 @@ import { cleanup, render } from '@testing-library/svelte';
 import { createRawSnippet, flushSync } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { setMessage } from '../lib/persistent-store.js';
 import * as viewState from '../lib/runtime-store.js';
 import Layout from '../routes/+layout.svelte';
 import { fakeColorSchemeQuery, installFakeHost, settle } from './fake-host.js';
@@ -242,5 +243,35 @@ describe('Layout', () => {
     expect(theme()[0]).toBe('light');
     await settle();
     expect(host.waiting('color-mode')).toBe(0);
+  });
+
+  // A settings file that could not be read at start and is read at a later save: the store
+  // announces what it brought in, and the page takes each value as it would have at start-up.
+  it('takes values that reach the store after start-up, except for keys this page has set', async () => {
+    start(true);
+    for (const key of [...KEYS, 'wait-while-busy']) await host.answer(key, null);
+    const before = state();
+    const arrive = (key, value, path = '.settings.dat') => host.emit('store://change', { path, key, value });
+
+    await arrive('message', 'From the file');
+    await arrive('timer-opts', [{ time: 1e308, isDefault: true }]); // out of range: left out
+    await arrive('timer-opts', [{ time: 5, isDefault: true }]);
+    await arrive('color-mode', 'sepia');
+    await arrive('custom-font-color', '#00ff00');
+    await arrive('wait-while-busy', false);
+    await arrive('message', 'Another store', 'other.dat');
+    expect(state()).toEqual({
+      ...before,
+      message: 'From the file',
+      timerOptions: [{ time: 5, isDefault: true }],
+      customFontColor: '#00ff00',
+      waitWhileBusy: false
+    });
+
+    // What the person typed is theirs: the echo of its own set, or anything later, leaves it.
+    viewState.message.set('Typed');
+    await setMessage('Typed');
+    await arrive('message', 'From the file');
+    expect(get(viewState.message)).toBe('Typed');
   });
 });

@@ -4,7 +4,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import SettingsPage from '../lib/settings/SettingsPage.svelte';
 import { colorMode, customBackgroundColor, customFontColor, message, waitWhileBusy } from '../lib/runtime-store.js';
-import { saveAnswers } from './settings-view.js';
+import { retriedSaves, saveAnswers } from './settings-view.js';
 import { resetViewState } from './view-state.js';
 
 // jsdom has no canvas; the colour picker's panel asks for one when it is created.
@@ -309,5 +309,19 @@ describe('a save that fails', () => {
     await tick();
     expect(failureLine(container)).toBeNull();
     expect(saves).toHaveLength(3);
+  });
+
+  it('goes when the store saves by itself after the failure, also while the page is not shown', async () => {
+    const first = render(SettingsPage);
+    saveAnswers.failure = 'Read-only file system (os error 30)';
+    await edits[0][1](first.container);
+    await tick();
+    expect(failureLine(first.container)).not.toBeNull();
+    first.unmount();
+
+    retriedSaves.succeed();
+    const again = render(SettingsPage);
+    await tick();
+    expect(failureLine(again.container)).toBeNull();
   });
 });

@@ -1,7 +1,16 @@
 // A stand-in for the persistence module for the settings page tests (loaded through vi.mock):
 // every setter call is recorded in `saves` as [key, copy of the value] and answers at once, with
-// null, or rejected with `saveAnswers.failure` while a test sets one.
+// null, or rejected with `saveAnswers.failure` while a test sets one; `retriedSaves` stands for
+// the store's own saves after a failure.
 export const saveAnswers = { failure: null };
+
+/** The page's listeners to the store's own saves after a failure; `succeed` tells them of one. */
+export const retriedSaves = {
+  listeners: [],
+  succeed() {
+    for (const saved of this.listeners) saved();
+  }
+};
 
 export function recordingStore(saves) {
   const setter = (key) => (value) => {
@@ -16,6 +25,10 @@ export function recordingStore(saves) {
     setTimerOptions: setter('timer-opts'),
     getStartAtLogin: () => Promise.resolve(null),
     setStartAtLogin: setter('start-at-login'),
-    setWaitWhileBusy: setter('wait-while-busy')
+    setWaitWhileBusy: setter('wait-while-busy'),
+    followRetriedSaves: (saved) => {
+      retriedSaves.listeners.push(saved);
+      return Promise.resolve(() => {});
+    }
   };
 }
