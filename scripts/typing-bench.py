@@ -1,6 +1,7 @@
-"""Someone types one letter every 150 ms into another window while the reminder comes; prints,
-per window manager, how many letters did not reach their window and how long the question stayed
-on screen before a key hid it, and when it took the focus, counted from the last letter.
+"""Someone types one letter every 150 ms into another window while the reminder comes, steadily
+or in words with pauses of 1.1 s and 2 s between them; prints, per window manager and way of
+typing, how many letters did not reach their window and how long the question stayed on screen
+before a key hid it, and (steady typing) when it took the focus, counted from the last letter.
 
     ZELO_BUILD_DIR=build /usr/bin/python3 scripts/typing-bench.py [ROUNDS]
 
@@ -15,10 +16,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from conftest import App, Desktop, SessionBus  # noqa: E402
-from typing_helpers import LETTER_INTERVAL, LETTERS, TypingTarget, expire_from_the_page, type_across  # noqa: E402
+from typing_helpers import (LETTERS, TypingTarget, expire_from_the_page, in_bursts, steady,  # noqa: E402
+                            type_across)
+
+TYPING = {"steady": steady, "bursts": in_bursts}
 
 
-def one_round(desktop):
+def one_round(desktop, times):
     bus = desktop.bus or SessionBus()
     with tempfile.TemporaryDirectory() as home:
         app = App(desktop, bus, Path(home))
@@ -28,9 +32,10 @@ def one_round(desktop):
             app.wait_for_window()
             app.hide_from_page()
             target = TypingTarget(desktop)
-            seen = type_across(app, desktop, target, expire_from_the_page)
-            last_letter = seen["typing_started"] + (len(LETTERS) - 1) * LETTER_INTERVAL
-            return seen["letters_lost"], seen["hidden"] - seen["mapped"], seen["focused"] - last_letter
+            seen = type_across(app, desktop, target, expire_from_the_page, times)
+            last_letter = seen["typing_started"] + times[-1]
+            focused = seen["focused"] - last_letter if seen["focused"] is not None else float("nan")
+            return seen["letters_lost"], seen["hidden"] - seen["mapped"], focused
         finally:
             if target:
                 target.close()
@@ -44,18 +49,20 @@ def main():
     for window_manager in ("openbox", "mutter"):
         desktop = Desktop(window_manager)
         try:
-            results = [one_round(desktop) for _ in range(rounds)]
+            for typing, times in TYPING.items():
+                results = [one_round(desktop, times()) for _ in range(rounds)]
+                name = f"typing.{window_manager}.{typing}"
+                lost = [r[0] for r in results]
+                shown = [r[1] for r in results]
+                focus = [r[2] for r in results]
+                print(f"{name}.letters_lost: {statistics.median(lost)} of {len(LETTERS)} (rounds: {lost})")
+                print(f"{name}.on_screen_before_hide: {statistics.median(shown):.2f} s "
+                      f"(rounds: {[round(s, 2) for s in shown]})")
+                if typing == "steady":
+                    print(f"{name}.focus_after_last_letter: {statistics.median(focus):.2f} s "
+                          f"(rounds: {[round(f, 2) for f in focus]})")
         finally:
             desktop.close()
-        lost = [r[0] for r in results]
-        shown = [r[1] for r in results]
-        focus = [r[2] for r in results]
-        print(f"typing.{window_manager}.letters_lost: {statistics.median(lost)} of {len(LETTERS)} "
-              f"(rounds: {lost})")
-        print(f"typing.{window_manager}.on_screen_before_hide: {statistics.median(shown):.2f} s "
-              f"(rounds: {[round(s, 2) for s in shown]})")
-        print(f"typing.{window_manager}.focus_after_last_letter: {statistics.median(focus):.2f} s "
-              f"(rounds: {[round(f, 2) for f in focus]})")
 
 
 if __name__ == "__main__":

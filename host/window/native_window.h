@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ public:
     // taking the keyboard focus: someone is typing elsewhere. It stays above them until it takes
     // the focus or is hidden.
     virtual void show_without_focus() = 0;
+    // How long the window has shown its page since it last came up before the person (mapped and
+    // drawn, or raised): the page takes no key as an answer in its first moment from then
+    // (see page_script.h). Nothing while it does not show it.
+    virtual std::optional<std::chrono::milliseconds> shown_for() = 0;
 
     // With `enabled`, gives the window a taskbar entry and makes the close command run
     // `end_process`; without, the window has no taskbar entry and closing it only hides it.

@@ -11,6 +11,15 @@ namespace {
 
 // The shortest wait between two looks at the idle time, so that rounding never makes a busy loop.
 constexpr milliseconds kShortestWait{20};
+// How often a window that came forward but does not show its page yet is looked at.
+constexpr milliseconds kFirstDrawPoll{100};
+
+// How much longer the page takes no key as an answer; a page not on screen yet has all of it ahead.
+milliseconds page_quiet_left(NativeWindow& window) {
+    const auto shown = window.shown_for();
+    if (!shown) return kFirstDrawPoll;
+    return ReminderShow::kPageQuiet + ReminderShow::kPageQuietMargin - *shown;
+}
 
 }  // namespace
 
@@ -30,6 +39,8 @@ void ReminderShow::on_idle_time(unsigned round, bool waiting, std::optional<mill
     if (round != round_) return;
     const bool typing = idle && *idle < kTypingPause;
     NativeWindow& window = windows_.main_window();
+    const milliseconds rest_left = typing ? kTypingPause - *idle : milliseconds{0};
+    milliseconds wait = rest_left;
     if (!waiting) {
         if (!typing) return show_main_window(loop_, windows_);
         // Keys come here already, or the window stays minimized as it would otherwise.
@@ -38,9 +49,10 @@ void ReminderShow::on_idle_time(unsigned round, bool waiting, std::optional<mill
     } else {
         // Hidden, minimized or given the focus (a click, the tray) in the meantime: nothing to do.
         if (!window.is_visible() || window.is_minimized() || window.is_focused()) return;
-        if (!typing) return window.focus();
+        wait = std::max(rest_left, page_quiet_left(window));
+        if (wait <= milliseconds{0}) return window.focus();
     }
-    timer_.after(std::max(kTypingPause - *idle, kShortestWait), [this, round] { ask_idle_time(round, true); });
+    timer_.after(std::max(wait, kShortestWait), [this, round] { ask_idle_time(round, true); });
 }
 
 }  // namespace zelo

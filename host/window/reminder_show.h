@@ -9,11 +9,17 @@ namespace zelo {
 // window when the countdown runs out would lose their next keys to the reminder, and answer it
 // before they have read it. So while keys (or the pointer) were used within the last
 // `kTypingPause`, the window comes forward on top without the focus, and takes the focus once the
-// input has rested that long. When the desktop does not tell its idle time, this is
-// show_main_window(). The tray and a second start call show_main_window() directly.
+// input has rested that long and the page's quiet moment is over: a key the page gets earlier
+// would be swallowed, as neither an answer nor a letter in the other window. When the desktop
+// does not tell its idle time, this is show_main_window(). The tray and a second start call
+// show_main_window() directly.
 class ReminderShow {
 public:
     static constexpr milliseconds kTypingPause{1000};
+    // The page's quiet moment after the window came up (wake-guard.js), and a margin for the page
+    // to hear of it a little after the host.
+    static constexpr milliseconds kPageQuiet{1000};
+    static constexpr milliseconds kPageQuietMargin{100};
 
     ReminderShow(EventLoop& loop, LoopTimer& timer, WindowDirectory& windows, InputIdleTime& idle)
         : loop_(loop), timer_(timer), windows_(windows), idle_(idle) {}

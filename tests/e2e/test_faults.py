@@ -2,6 +2,7 @@
 written, a full disk, the program killed while saving, and a second start while it runs."""
 
 import hashlib
+import itertools
 import json
 import os
 import random
@@ -10,11 +11,12 @@ import time
 from dataclasses import dataclass
 from typing import Callable
 
+import dbus
 import pytest
 
 from conftest import store_settings, wait_until
 from kill_trials import kill_during_saves
-from tray_helpers import item_name, watchers  # noqa: F401
+from tray_helpers import ITEM, Item, item_name, watchers  # noqa: F401
 
 QUESTION = "Zelo vay on task?"
 EDIT = {"path": ".settings.dat", "key": "color-mode", "value": "dark"}
@@ -200,3 +202,39 @@ def test_two_copies_started_at_the_same_moment_leave_one_running(start_app, conf
         running.stop()
         wait_until(lambda: watcher.items() == [], message="the icon to go")
     assert (file.read_bytes(), file.stat().st_mtime_ns) == before
+
+
+# -- the window destroyed by another client while it is being shown ------------------------------
+
+FLOOD_SECONDS = 60
+
+
+@pytest.mark.tray
+def test_the_window_destroyed_again_and_again_while_it_is_being_shown_leaves_page_and_tray_answering(app, desktop):
+    item = Item(app)
+    app.eval("window.__flood = setInterval(() => window.__ZELO__.invoke('show_window').catch(() => {}), 20);"
+             "return null")
+    end = time.monotonic() + FLOOD_SECONDS
+    destroyed = 0
+    for round_ in itertools.count():
+        if time.monotonic() >= end:
+            break
+        for xid in desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split():
+            desktop.x("xdotool", "windowclose", xid)
+            destroyed += 1
+        if round_ % 20 == 7:
+            desktop.x("xdotool", "key", "alt+F4")
+        elif round_ % 20 == 17:
+            try:
+                item.object.Activate(0, 0, dbus_interface=ITEM, timeout=2)
+            except dbus.DBusException:
+                pass  # a program that hangs is caught below
+    assert destroyed >= 10, "the window hardly ever came back to be destroyed"
+
+    assert app.eval("clearInterval(window.__flood); return 'answered'", timeout=10) == "answered"
+    app.refresh_xid()
+    if app.is_viewable():
+        app.hide_from_page()
+    item.object.Activate(0, 0, dbus_interface=ITEM, timeout=10)
+    wait_until(app.in_front, message="the tray's click to bring the window forward")
+    assert app.alive()

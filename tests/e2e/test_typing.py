@@ -2,13 +2,15 @@
 window, the reminder comes up above it without the focus, takes the focus once the typing pauses,
 and only a key pressed once the question can have been read answers it."""
 
+import json
 import time
 
 import pytest
 
-from conftest import QUIET_AFTER_WAKE, wait_until
-from typing_helpers import LETTER_INTERVAL, LETTERS, TypingTarget, expire_from_the_page, \
-    start_hidden_with_one_minute, type_across
+from conftest import QUIET_AFTER_WAKE, store_settings, wait_until
+from settings_helpers import click, keys, open_settings, query, type_text
+from typing_helpers import LETTER_INTERVAL, LETTERS, TypingTarget, expire_from_the_page, in_bursts, \
+    start_hidden_with_one_minute, steady, type_across
 
 FOCUS_AFTER_PAUSE = 1.0  # seconds of no input after which the reminder takes the focus
 
@@ -34,12 +36,29 @@ def check_typing_across(seen, app, desktop):
     assert "critical" not in app.host_stderr().lower()
 
 
+def check_typing_in_bursts(seen, app):
+    """A letter typed after a pause may answer the question, once it has been on screen a second."""
+    assert seen["mapped"] is not None and seen["hidden"] is not None, "the reminder did not come and go"
+    assert seen["letters_lost"] <= 1, f"letters that reached the typing target: {seen['letters_received']}"
+    assert seen["hidden"] - seen["mapped"] >= QUIET_AFTER_WAKE
+    assert "critical" not in app.host_stderr().lower()
+
+
+TYPING = {
+    "steady": (steady, check_typing_across),
+    # Pauses just long enough for the reminder to take the focus, the first in its quiet moment.
+    "in bursts": (in_bursts, lambda seen, app, desktop: check_typing_in_bursts(seen, app)),
+}
+
+
+@pytest.mark.parametrize("typing", TYPING)
 @pytest.mark.parametrize("desktop", ["openbox", "mutter"], indirect=True)
-def test_typing_goes_on_into_its_window_and_the_reminder_takes_the_focus_at_a_pause(app, desktop, target):
+def test_typing_goes_on_into_its_window_and_the_reminder_takes_the_focus_at_a_pause(app, desktop, target, typing):
+    times, check = TYPING[typing]
     app.hide_from_page()
     target.activate()
-    seen = type_across(app, desktop, target, expire_from_the_page)
-    check_typing_across(seen, app, desktop)
+    seen = type_across(app, desktop, target, expire_from_the_page, times())
+    check(seen, app, desktop)
 
 
 @pytest.mark.slow
@@ -75,3 +94,61 @@ def test_a_key_pressed_in_the_quiet_second_does_not_answer_however_late_it_arriv
     time.sleep(QUIET_AFTER_WAKE)
     desktop.x("xdotool", "key", "b")
     wait_until(lambda: not app.is_viewable(), timeout=3, message="a later key to hide the window")
+
+
+# -- what the window held when it was hidden -------------------------------------------------------
+
+def second_tick(app):
+    """Waits for the running one-minute cycle's second tick ("00:59"); returns when the countdown
+    runs out: 59 seconds later."""
+    wait_until(lambda: app.text(".time") == "00:59", timeout=70, interval=0.02, message="the cycle's second tick")
+    return time.monotonic() + 59
+
+
+def leave_settings_with_the_message_field_focused(app):
+    expiry = second_tick(app)
+    open_settings(app)
+    click(app, query(".txtInput"))
+    keys(app, "End")
+    type_text(app, " now")
+    wait_until(lambda: json.loads(app.settings_file().read_text()).get("message") == "Zelo vay on task? now",
+               message="the edited message saved")
+    return expiry
+
+
+def leave_start_stop_focused(app):
+    # Stopped and started again: a new cycle runs, and its button keeps the focus.
+    for title in ("Stop Timer", "Start Timer"):
+        click(app, query(f'.timer-ctrl-btn[title="{title}"]'))
+        wait_until(lambda: app.eval("return document.activeElement.className").startswith("timer-ctrl-btn"),
+                   message="the focus on start/stop")
+    return second_tick(app)
+
+
+@pytest.mark.slow
+@pytest.mark.parametrize("leave", [leave_settings_with_the_message_field_focused, leave_start_stop_focused],
+                         ids=["settings page, message field", "main page, start/stop"])
+def test_the_countdown_brings_back_the_question_wherever_the_hidden_window_was_left(start_app, config_home, desktop,
+                                                                                    leave):
+    store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
+    app = start_app()
+    app.wait_for_page()
+    app.wait_for_window()
+    wait_until(app.is_active, message="the window to be active")
+    expiry = leave(app)
+    desktop.x("xdotool", "key", "alt+F4")
+    wait_until(lambda: not app.is_viewable(), message="Alt+F4 to hide the window")
+    file = app.settings_file()
+    before = (file.read_bytes(), file.stat().st_mtime_ns)
+    target = TypingTarget(desktop)
+    try:
+        # Typing from a second and a half before the expiry.
+        time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
+        seen = type_across(app, desktop, target, None)
+    finally:
+        target.close()
+
+    assert seen["page_when_shown"] == ["/", "question"]
+    check_typing_across(seen, app, desktop)
+    assert (file.read_bytes(), file.stat().st_mtime_ns) == before
+    assert app.eval("return document.querySelector('.timer-ctrl-btn').title") == "Stop Timer"

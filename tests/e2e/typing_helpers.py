@@ -10,7 +10,27 @@ from pathlib import Path
 from conftest import store_settings, wait_until
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
-LETTER_INTERVAL = 0.15  # seconds between two letters
+LETTER_INTERVAL = 0.15  # seconds between two letters within a word
+
+
+def steady():
+    """When each letter is typed, in seconds from the start: one every LETTER_INTERVAL."""
+    return [i * LETTER_INTERVAL for i in range(len(LETTERS))]
+
+
+def in_bursts(word_lengths=(7, 4, 5, 5, 5), pauses=(1.1, 2.0)):
+    """Words typed at LETTER_INTERVAL with pauses between them, taken in turn from `pauses`. The
+    first word ends just before the reminder comes (one second in), so the first pause falls in
+    the window's first moment on screen."""
+    assert sum(word_lengths) == len(LETTERS)
+    times, at = [], 0.0
+    for n, length in enumerate(word_lengths):
+        if n:
+            at += pauses[(n - 1) % len(pauses)] - LETTER_INTERVAL
+        for _ in range(length):
+            times.append(at)
+            at += LETTER_INTERVAL
+    return times
 
 
 class TypingTarget:
@@ -57,26 +77,28 @@ def expire_from_the_page(app):
     app.eval("window.__ZELO__.invoke('show_window').catch(() => {}); return null")
 
 
-def type_letters(desktop, letters, started):
-    """Presses each letter at its own time, LETTER_INTERVAL apart from `started` on."""
-    for i, letter in enumerate(letters):
-        time.sleep(max(0.0, started + i * LETTER_INTERVAL - time.monotonic()))
+def type_letters(desktop, times, started):
+    """Presses each letter at its own time (`times`, seconds from `started`)."""
+    for letter, at in zip(LETTERS, times):
+        time.sleep(max(0.0, started + at - time.monotonic()))
         desktop.x("xdotool", "key", letter)
 
 
-def type_across(app, desktop, target, expire):
-    """Types LETTERS into the target, one per LETTER_INTERVAL, and calls `expire` (None: the
-    countdown runs out by itself) one second in. Watches the window every 20 ms until the typing
-    is over and the window has been hidden: once it has the focus after the typing, Return is
-    pressed (again after 1.5 s if that did not hide it, three times at most). Returns what was
-    seen, times in seconds on the monotonic clock."""
+def type_across(app, desktop, target, expire, times=None):
+    """Types LETTERS into the target at `times` (steady() unless given) and calls `expire` (None:
+    the countdown runs out by itself) one second in. Watches the window every 20 ms until the
+    typing is over and the window has been hidden: once it has the focus after the typing, Return
+    is pressed (again after 1.5 s if that did not hide it, three times at most). Returns what was
+    seen, times in seconds on the monotonic clock, with the page's path and the id of its focused
+    element as the window first came up."""
+    times = times or steady()
     started = time.monotonic()
-    typist = threading.Thread(target=type_letters, args=(desktop, LETTERS, started))
+    typist = threading.Thread(target=type_letters, args=(desktop, times, started))
     typist.start()
     expired = False
     seen = {"samples": [], "typing_started": started, "mapped": None, "focused": None, "hidden": None,
-            "key_pressed": None, "key_presses": 0}
-    deadline = started + len(LETTERS) * LETTER_INTERVAL + 20
+            "key_pressed": None, "key_presses": 0, "page_when_shown": None}
+    deadline = started + times[-1] + 20
     while time.monotonic() < deadline:
         now = time.monotonic()
         if expire and not expired and now - started >= 1.0:
@@ -90,6 +112,7 @@ def type_across(app, desktop, target, expire):
         seen["samples"].append((now, viewable, active, on_top, typing))
         if viewable and seen["mapped"] is None:
             seen["mapped"] = now
+            seen["page_when_shown"] = app.eval("return [location.pathname, document.activeElement?.id || null]")
         if active and viewable and seen["focused"] is None:
             seen["focused"] = now
         if seen["mapped"] is not None and not viewable and seen["hidden"] is None:

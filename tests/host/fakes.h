@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -132,6 +134,8 @@ public:
     void set_position(Point) override { calls.push_back("position"); }
     void focus() override { calls.push_back("focus"), focused = true; }
     void show_without_focus() override { calls.push_back("show without focus"), visible = true; }
+    std::optional<std::chrono::milliseconds> shown = std::chrono::hours(1);
+    std::optional<std::chrono::milliseconds> shown_for() override { return shown; }
     void start_dragging() override { calls.push_back("drag"); }
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override {
         calls.push_back(enabled ? "taskbar" : "no taskbar");

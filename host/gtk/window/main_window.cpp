@@ -14,6 +14,7 @@
 #include "host/bridge/assets.h"
 #include "host/bridge/page_script.h"
 #include "host/gtk/gtk3_compat.h"
+#include "host/gtk/window/server_time.h"
 
 namespace zelo::gtk {
 
@@ -80,10 +81,11 @@ bool is_wayland(GdkWindow* window) {
 #endif
 }
 
-// The time stamp for a request to the window manager: the X server's time, or none on Wayland,
-// where GTK asks the compositor with an activation token instead.
+// The time stamp for a request to the window manager: the X server's time (never asked of the
+// window itself, which another client may have destroyed), or none on Wayland, where GTK asks the
+// compositor with an activation token instead.
 guint32 request_time(GdkWindow* window) {
-    return gtk3::is_x11(window) ? gtk3::x11_server_time(window) : GDK_CURRENT_TIME;
+    return gtk3::is_x11(window) ? server_time_now(gdk_window_get_display(window)) : GDK_CURRENT_TIME;
 }
 
 // Asks the window manager to activate the window as a pager would (source indication 2), which
@@ -99,7 +101,7 @@ void request_activation_from_window_manager(GtkWindow* window) {
     event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = gtk3::x11_server_time(gdk_window);
+    event.xclient.data.l[1] = request_time(gdk_window);
     XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(xdisplay);
 }
@@ -252,6 +254,7 @@ void MainWindow::on_active_changed(GObject*, GParamSpec*) {
 }
 
 void MainWindow::tell_page_on_screen(bool on_screen) {
+    on_screen_since_ = on_screen ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
     run_script(std::string("window.__ZELO__?.windowOnScreen?.(") + (on_screen ? "true" : "false") + ")");
 }
 
@@ -550,6 +553,11 @@ void MainWindow::show_without_focus() {
     gtk3::set_focus_on_map(window_.get(), FALSE);
     show();
     gtk3::set_focus_on_map(window_.get(), focused_on_map_);
+}
+
+std::optional<std::chrono::milliseconds> MainWindow::shown_for() {
+    if (!on_screen_since_) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *on_screen_since_);
 }
 
 void MainWindow::start_dragging() {

@@ -2,8 +2,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/base/icon_image.h"
@@ -74,6 +76,7 @@ public:
     void set_position(Point position) override;
     void focus() override;
     void show_without_focus() override;
+    std::optional<std::chrono::milliseconds> shown_for() override;
     void start_dragging() override;
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
 
@@ -127,6 +130,7 @@ private:
     bool staying_above_ = false;        // above the others until it takes the focus (show_without_focus)
     bool awaiting_first_draw_ = false;  // mapped, its page not drawn since
     bool drawn_since_map_ = false;
+    std::optional<std::chrono::steady_clock::time_point> on_screen_since_;  // as last told to the page
     guint reveal_timeout_ = 0;
     std::optional<Point> hidden_at_;          // logical pixels, where the window was when last hidden
     std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put

@@ -80,6 +80,23 @@ TEST(ReminderShow, WhileTypingItComesForwardUnfocusedAndTakesTheFocusOnceInputHa
     EXPECT_TRUE(f.timer.due.empty());
 }
 
+TEST(ReminderShow, TakesTheFocusOnlyOnceTheInputHasRestedAndThePagesQuietMomentIsOver) {
+    // Rested at each look after the first; the page is not drawn at the first of them, then shown
+    // for 400 ms (its quiet moment and margin are 1100 ms), then for 1100 ms.
+    Fixture f(false, false, {200ms, 1100ms, 1300ms, 2000ms});
+    auto& shown = f.windows.window.shown;
+    f.reminder.show();
+    shown = std::nullopt;
+    f.timer.run_next();
+    shown = 400ms;
+    f.timer.run_next();
+    EXPECT_EQ(f.calls(), (std::vector<std::string>{"show without focus"}));
+    shown = 1100ms;
+    f.timer.run_next();
+    EXPECT_EQ(f.calls(), (std::vector<std::string>{"show without focus", "focus"}));
+    EXPECT_EQ(f.timer.delays, (std::vector<milliseconds>{800ms, 100ms, 700ms}));
+}
+
 TEST(ReminderShow, AnIdleTimeLostWhileWaitingFocusesAsWithoutOne) {
     Fixture f(false, false, {100ms, std::nullopt});
     f.reminder.show();

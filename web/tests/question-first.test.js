@@ -1,0 +1,81 @@
+import { cleanup, render } from '@testing-library/svelte';
+import { flushSync } from 'svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { turnToQuestion } from '../lib/question-first.js';
+import { currentTimerOption } from '../lib/runtime-store.js';
+import MainPage from '../routes/+page.svelte';
+import Timer from '../routes/Timer.svelte';
+import { installFakeHost, settle } from './fake-host.js';
+import { resetViewState } from './view-state.js';
+
+function setHidden(hidden) {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+}
+
+describe('the question first', () => {
+  let host;
+
+  beforeEach(() => {
+    resetViewState();
+    host = installFakeHost();
+    history.replaceState(null, '', '/');
+  });
+
+  afterEach(() => {
+    cleanup();
+    host.remove();
+    vi.restoreAllMocks();
+    vi.useRealTimers();
+    setHidden(false);
+    history.replaceState(null, '', '/');
+  });
+
+  const question = () => document.getElementById('question');
+
+  it('the expiry in a hidden window moves the focus from start/stop to the question, where a key only hides', async () => {
+    vi.useFakeTimers();
+    render(MainPage);
+    const timer = render(Timer);
+    const control = timer.container.querySelector('.timer-ctrl-btn');
+    currentTimerOption.set({ time: 1, isDefault: true });
+    control.focus();
+    setHidden(true);
+    vi.advanceTimersByTime(61_000);
+    await settle();
+    expect(host.count('show_window')).toBe(1);
+    expect(document.activeElement).toBe(question());
+    expect([question().tagName, question().tabIndex]).toEqual(['H1', -1]);
+
+    setHidden(false);
+    for (const type of ['keydown', 'keypress', 'keyup'])
+      document.activeElement.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', bubbles: true }));
+    vi.advanceTimersByTime(0);
+    flushSync();
+    expect(host.count('plugin:window|hide')).toBe(1);
+    expect(control.title).toBe('Stop Timer');
+  });
+
+  it.each([
+    { name: 'hidden, on the settings page', hidden: true, active: false, path: '/settings', turns: true },
+    { name: 'behind other windows, on the settings page', hidden: false, active: false, path: '/settings', turns: true },
+    { name: 'hidden, on the main page', hidden: true, active: false, path: '/', turns: true },
+    { name: 'in use, on the settings page', hidden: false, active: true, path: '/settings', turns: false }
+  ])('a window $name: turned to the question $turns', async ({ hidden, active, path, turns }) => {
+    history.replaceState(null, '', path);
+    if (path === '/') render(MainPage);
+    const field = document.body.appendChild(document.createElement('input'));
+    field.focus();
+    setHidden(hidden);
+    vi.spyOn(document, 'hasFocus').mockReturnValue(active);
+    const navigate = vi.fn(async (to) => {
+      field.remove();
+      history.replaceState(null, '', to);
+      render(MainPage);
+    });
+
+    await turnToQuestion(navigate);
+    expect(navigate.mock.calls).toEqual(turns && path !== '/' ? [['/']] : []);
+    expect(document.activeElement).toBe(turns ? question() : field);
+    field.remove();
+  });
+});
