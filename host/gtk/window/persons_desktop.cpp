@@ -8,8 +8,10 @@ namespace zelo::gtk {
 namespace {
 
 std::vector<Rect> gdk_monitors(GdkDisplay* display) {
+    const int count = gdk_display_get_n_monitors(display);
     std::vector<Rect> monitors;
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    monitors.reserve(count);
+    for (int i = 0; i < count; ++i) {
         GdkMonitor* monitor = gdk_display_get_monitor(display, i);
         GdkRectangle g;
         gdk_monitor_get_geometry(monitor, &g);
@@ -28,6 +30,7 @@ std::vector<Rect> randr_monitors(Display* x, Window root) {
     int count = 0;
     XRRMonitorInfo* list = XRRGetMonitors(x, root, True, &count);
     std::vector<Rect> monitors;
+    monitors.reserve(count);
     for (int i = 0; i < count; ++i) monitors.push_back({list[i].x, list[i].y, list[i].width, list[i].height});
     if (list) XRRFreeMonitors(list);
     return monitors;
