@@ -301,6 +301,7 @@ void MainWindow::run_setup_hook() {
 void MainWindow::place_where_person_works() {
     GdkWindow* gdk_window = native();
     if (!gtk3::is_x11(gdk_window)) return;  // on Wayland the compositor places every window
+    if (is_maximized()) return;             // the window manager keeps it filling its monitor
     const int s = scale();
     Point at = hidden_at_.value_or(Point{});
     if (!hidden_at_ || is_visible()) gtk3::position(window_.get(), &at.x, &at.y);
