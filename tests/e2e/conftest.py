@@ -66,10 +66,11 @@ class Desktop:
     A window manager that, like GNOME's, offers services on the session bus gets a bus of its own
     in `bus`, which the tests on this desktop then share; otherwise `bus` is None."""
 
-    def __init__(self, window_manager="openbox"):
+    def __init__(self, window_manager="openbox", screen="1920x1080"):
+        """`screen` is the size of the display, which may hold several monitors (see test_monitors.py)."""
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-noreset", "-nolisten", "tcp"],
             pass_fds=[write_fd], stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:

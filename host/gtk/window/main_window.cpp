@@ -15,6 +15,8 @@
 #include "host/bridge/page_script.h"
 #include "host/gtk/gtk3_compat.h"
 #include "host/gtk/window/server_time.h"
+#include "host/gtk/window/persons_desktop.h"
+#include "host/window/coming_forward.h"
 
 namespace zelo::gtk {
 
@@ -296,19 +298,23 @@ void MainWindow::run_setup_hook() {
     if (is_wayland(gdk_window)) return;
     if (!gtk3::is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
     // The frame-shadow extension of other platforms has no counterpart here.
-    center();
+    place_where_person_works();
 }
 
-void MainWindow::center() {
+void MainWindow::place_where_person_works() {
     GdkWindow* gdk_window = native();
-    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window);
-    if (!monitor) fatal("Can't center window.", "no monitor is near the window");
-    const MonitorInfo info = monitor_info(monitor);
-    const int scale = gdk_monitor_get_scale_factor(monitor);
+    if (!gtk3::is_x11(gdk_window)) return;  // on Wayland the compositor places every window
+    if (is_maximized()) return;             // the window manager keeps it filling its monitor
+    const int s = scale();
+    Point at = hidden_at_.value_or(Point{});
+    if (!hidden_at_ || is_visible()) gtk3::position(window_.get(), &at.x, &at.y);
     int width, height;
     gtk3::size(window_.get(), &width, &height);
-    const Point at = centred_position(info.rect, width * scale, height * scale);
-    place({at.x / scale, at.y / scale});
+    const Rect window{at.x * s, at.y * s, width * s, height * s};
+    const auto wanted = position_coming_forward(read_persons_desktop(gdk_window), window, moved_by_person_);
+    if (!wanted) fatal("Can't center window.", "no monitor is near the window");
+    if (wanted->x != window.x || wanted->y != window.y) moved_by_person_ = false;
+    place({wanted->x / s, wanted->y / s});
     gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
 }
 
@@ -348,8 +354,9 @@ void MainWindow::on_native_window_lost() {
     }
     revealed_ = true;
     hidden_at_.reset();
+    moved_by_person_ = false;
     gtk_widget_realize(GTK_WIDGET(window_.get()));
-    center();
+    place_where_person_works();
 }
 
 void MainWindow::on_destroy(GtkWidget*) {
@@ -487,8 +494,7 @@ void MainWindow::show() {
         focus_when_revealed_ = true;
         return;
     }
-    // GTK maps a window again where it last placed it itself, not where the user dragged it.
-    if (hidden_at_) place(*hidden_at_);
+    place_where_person_works();
     gtk_widget_show(GTK_WIDGET(window_.get()));
 }
 void MainWindow::hide() {
@@ -509,7 +515,9 @@ void MainWindow::set_always_on_top(bool on_top) {
 }
 void MainWindow::set_size(Size size) { gtk3::resize(window_.get(), size.width / scale(), size.height / scale()); }
 void MainWindow::set_position(Point position) {
-    hidden_at_.reset();  // a hidden window moved by its page comes back at the new place
+    // A window put somewhere by its page is kept there as one the person dragged.
+    hidden_at_.reset();
+    moved_by_person_ = true;
     place({position.x / scale(), position.y / scale()});
 }
 
@@ -517,6 +525,7 @@ void MainWindow::focus() {
     assert_loop_thread();
     // Presenting maps a hidden window, and only the host's own show may do that.
     if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
+    if (!gtk_window_is_active(window_.get())) place_where_person_works();
     // A window on screen already, but behind others or not active, comes up now: the page counts
     // its quiet moment from here. One that came forward above the others without the focus has
     // been seen since then.
@@ -546,6 +555,7 @@ void MainWindow::show_without_focus() {
     staying_above_ = true;
     gtk3::set_keep_above(window_.get(), TRUE);
     if (visible) {
+        place_where_person_works();
         if (drawn_since_map_) tell_page_on_screen(true);  // raised above the others now
         return;
     }
@@ -571,6 +581,7 @@ void MainWindow::start_dragging() {
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
+    moved_by_person_ = true;
     gtk3::begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
 }
 

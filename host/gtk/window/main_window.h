@@ -32,7 +32,8 @@ public:
     WebKitWebView* web_view() const { return view_; }
     const std::string& label() const { return label_; }
 
-    // Placement at start-up: checks for a native X11 window, then centres on the nearest monitor.
+    // Placement at start-up: checks for a native X11 window, then centres it on the monitor the
+    // person is using (see place_where_person_works).
     void run_setup_hook();
     // Keeps the window off the screen, even once its page shows, until release_reveal().
     void hold_reveal() { reveal_held_ = true; }
@@ -99,7 +100,10 @@ private:
     void reveal();
     void paint_background(const char* colour);
     void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*);
-    void center();
+    // As the window comes forward (start, show, focus): centres it on the monitor the person is
+    // using, or leaves it where the person moved it while that is on the same monitor. GTK
+    // would map a hidden window again where it last placed it itself.
+    void place_where_person_works();
     // Moves the window (logical pixels), again once mapped if it is hidden now.
     void place(Point at);
     void on_native_window_lost();
@@ -134,6 +138,7 @@ private:
     guint reveal_timeout_ = 0;
     std::optional<Point> hidden_at_;          // logical pixels, where the window was when last hidden
     std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
+    bool moved_by_person_ = false;            // dragged (or put by its page) since last centred
     std::function<void()> end_process_on_close_;
 };
 
