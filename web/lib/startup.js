@@ -112,7 +112,7 @@ const VIEW_STATE_OF_KEY = {
  * Takes the values that the settings file brings in after start-up (it could not be read then)
  * for every setting the person has not changed since; one of the wrong shape is left out, as at
  * start-up. The countdown keeps the length it runs.
- * @returns {Promise<() => unknown>} stops following
+ * @returns {Promise<(() => unknown) | void>} stops following (nothing when the host cannot tell)
  */
 export function followLateValues() {
   return followValuesFromFile((key, stored) => {
