@@ -14,8 +14,8 @@
 #include "host/bridge/assets.h"
 #include "host/bridge/page_script.h"
 #include "host/gtk/gtk3_compat.h"
-#include "host/gtk/window/server_time.h"
 #include "host/gtk/window/persons_desktop.h"
+#include "host/gtk/window/server_time.h"
 #include "host/window/coming_forward.h"
 
 namespace zelo::gtk {
