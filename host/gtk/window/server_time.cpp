@@ -29,7 +29,8 @@ struct Awaited {
     Atom property;
 };
 
-Bool answers_the_change(Display*, XEvent* event, XPointer data) {
+// Xlib fixes the predicate's type, a pointer to mutable data included.
+Bool answers_the_change(Display*, XEvent* event, XPointer data) {  // NOLINT(readability-non-const-parameter)
     const auto* awaited = reinterpret_cast<const Awaited*>(data);
     if (event->type == PropertyNotify)
         return event->xproperty.window == awaited->window && event->xproperty.atom == awaited->property;
