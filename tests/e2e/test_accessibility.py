@@ -1,0 +1,140 @@
+"""What a screen reader and a keyboard-only person get: the accessibility tree read through
+AT-SPI on an accessibility bus of the test's own, and the pages driven by real keys alone."""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+from conftest import store_settings, wait_until
+from settings_helpers import keys, type_text
+from tray_helpers import Item
+
+TREE_READER = Path(__file__).with_name("atspi_tree.py")
+
+
+@pytest.fixture
+def accessibility_bus(session_bus):
+    """The accessibility bus with its registry, found through the test's session bus as a desktop
+    session provides it."""
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=session_bus.address)
+    env.pop("DISPLAY", None)  # found through the session bus, not through the shared X display
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    wait_until(lambda: session_bus.connection.name_has_owner("org.a11y.Bus"), message="the accessibility bus")
+    yield session_bus
+    os.killpg(launcher.pid, signal.SIGTERM)
+    launcher.wait(timeout=10)
+
+
+@pytest.fixture
+def accessible_app(accessibility_bus, start_app, config_home):
+    """The program with its accessibility bridge on, its main page shown, in dark colours."""
+    store_settings(config_home, {"color-mode": "dark"})
+    app = start_app(env={"NO_AT_BRIDGE": "0"})
+    app.wait_for_page()
+    app.wait_for_window()
+    return app
+
+
+def tree(app):
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=app.bus.address)
+    env.pop("DISPLAY", None)
+    out = subprocess.run([sys.executable, str(TREE_READER), str(app.pid)], env=env, capture_output=True, text=True,
+                         timeout=60, check=True).stdout
+    return json.loads(out)
+
+
+def nodes(root):
+    yield root
+    for child in root["children"]:
+        yield from nodes(child)
+
+
+def focused(root):
+    """The innermost object with the focus (an empty one when nothing has it)."""
+    return ([n for n in nodes(root) if "focused" in n["states"]] or [{"name": None, "role": None}])[-1]
+
+
+def controls(root):
+    """Every control of the page as (role, name, its on/off states)."""
+    kinds = {"push button", "toggle button", "link", "entry", "check box"}
+    on_off = {"pressed", "checked", "expanded", "invalid"}
+    return [(n["role"], n["name"], sorted(on_off & set(n["states"]))) for n in nodes(root) if n["role"] in kinds]
+
+
+def focused_object_names_the_question(app, question="Zelo vay on task?"):
+    def check():
+        root = tree(app)
+        return focused(root)["name"] == question and root["children"][0]["description"] == question
+    return check
+
+
+def test_each_show_puts_the_focus_on_the_question_by_name(accessible_app):
+    app = accessible_app
+    root = wait_until(lambda: tree(app), message="the accessibility tree")
+    window = root["children"][0]
+    assert (window["role"], window["name"]) == ("frame", "Zelo Vay")
+    wait_until(focused_object_names_the_question(app), message="the question focused at start")
+    assert focused(tree(app))["role"] == "heading"
+
+    shows = {
+        "the tray": lambda: Item(app).call("Activate", 0, 0),
+        "the countdown": lambda: app.call_host("show_window"),
+        "a second start": lambda: subprocess.run([str(app.process.args[0])], env=dict(
+            app.desktop.env, DBUS_SESSION_BUS_ADDRESS=app.bus.address, XDG_CONFIG_HOME=str(app.config_home)),
+            timeout=30, capture_output=True),
+    }
+    for how, show in shows.items():
+        # Left on a control: a show still brings the focus to the question.
+        app.eval("document.querySelector('.timer-btn').focus(); return null")
+        app.hide_from_page()
+        show()
+        wait_until(app.is_viewable, message=f"the window to show from {how}")
+        wait_until(focused_object_names_the_question(app), message=f"the question focused after {how}")
+
+
+def test_the_controls_have_names_and_states_in_words(accessible_app):
+    app = accessible_app
+    app.desktop.activate(app.xid)
+    keys(app, "Tab")  # from the question to the stopwatch
+    wait_until(lambda: focused(tree(app))["name"] == "Select timer length", message="the stopwatch focused")
+    keys(app, "Return")
+    wait_until(lambda: app.eval("return document.querySelectorAll('.opts .opt').length") == 6, message="the lengths")
+    assert controls(tree(app)) == [
+        ("push button", "Close window", []),
+        ("link", "Settings", []),
+        ("push button", "Select timer length", ["expanded"]),
+        ("toggle button", "10 minutes", []),
+        ("toggle button", "15 minutes", ["pressed"]),
+        ("toggle button", "20 minutes", []),
+        ("toggle button", "30 minutes", []),
+        ("toggle button", "45 minutes", []),
+        ("toggle button", "60 minutes", []),
+        ("push button", "Stop timer", []),
+    ]
+    assert app.is_viewable()
+
+    app.eval("document.querySelector('a[href=\"settings\"]').click(); return null")
+    wait_until(lambda: app.eval("return location.pathname") == "/settings", message="the settings page")
+    app.eval("document.querySelector('.selector').click(); return null")
+    wait_until(lambda: tree(app)["children"][0]["description"] == "Settings", message="the settings title")
+    assert controls(tree(app)) == [
+        ("push button", "Close window", []),
+        ("link", "Go back", []),
+        *[("push button", f"Delete {m} minutes", []) for m in (10, 15, 20, 30, 45, 60)],
+        ("push button", "Add timer length", []),
+        *[("toggle button", f"{m} minutes", ["pressed"] if m == 15 else []) for m in (10, 15, 20, 30, 45, 60)],
+        ("push button", "Color mode: Dark Mode", ["expanded"]),
+        ("toggle button", "Dark Mode", ["pressed"]),
+        ("toggle button", "Light Mode", []),
+        ("toggle button", "Custom", []),
+        ("entry", "Message:", []),
+        ("check box", "Wait while a full-screen window or Do Not Disturb is on", ["checked"]),
+        ("check box", "Start Zelo Vay when I log in", []),
+        ("push button", "Stop timer", []),
+    ]
