@@ -138,3 +138,120 @@ def test_the_controls_have_names_and_states_in_words(accessible_app):
         ("check box", "Start Zelo Vay when I log in", []),
         ("push button", "Stop timer", []),
     ]
+
+
+FOCUSED_NAME = """
+    const el = document.activeElement;
+    const labelledBy = el.getAttribute('aria-labelledby');
+    return el.getAttribute('aria-label')
+      ?? (labelledBy ? document.getElementById(labelledBy).textContent.trim() : null)
+      ?? el.closest('label')?.textContent.trim() ?? el.textContent.trim();"""
+
+
+def tab_to(app, name, back=False):
+    """Presses Tab (or Shift+Tab) until the control named `name` has the focus."""
+    for _ in range(40):
+        if app.eval(FOCUSED_NAME) == name:
+            return
+        keys(app, "shift+Tab" if back else "Tab")
+    raise AssertionError(f"Tab never reached {name!r}; at {app.eval(FOCUSED_NAME)!r}, shown: {app.is_viewable()}")
+
+
+def stored(app):
+    try:
+        return json.loads(app.settings_file().read_text())
+    except (FileNotFoundError, json.JSONDecodeError):
+        return {}
+
+
+def saved(app, check, message):
+    return wait_until(lambda: check(stored(app)), message=message)
+
+
+def test_the_keyboard_alone_reaches_and_operates_every_control(accessible_app):
+    app = accessible_app
+    app.desktop.activate(app.xid)
+
+    # The main page: Tab, Shift+Tab, Enter and Space on controls keep the window.
+    tab_to(app, "Select timer length")
+    keys(app, "Return")
+    tab_to(app, "30 minutes")
+    keys(app, "space")
+    wait_until(lambda: app.text(".time").startswith("30:"), message="a 30-minute countdown")
+    tab_to(app, "Stop timer")
+    keys(app, "Return")
+    wait_until(lambda: app.eval(FOCUSED_NAME) == "Start timer", message="the countdown to stop")
+    keys(app, "space")
+    wait_until(lambda: app.eval(FOCUSED_NAME) == "Stop timer", message="the countdown to start")
+    tab_to(app, "Settings", back=True)
+    keys(app, "shift")
+    assert app.is_viewable()
+    keys(app, "Return")
+    wait_until(lambda: app.eval("return location.pathname") == "/settings", message="the settings page")
+
+    # Add a length: the field is an input of its own; the focus comes back to the add tile.
+    tab_to(app, "Add timer length")
+    keys(app, "Return")
+    wait_until(lambda: app.eval(FOCUSED_NAME) == "New timer length in minutes", message="the add field")
+    type_text(app, "2000")
+    keys(app, "Return")
+    wait_until(lambda: app.eval("return document.activeElement.getAttribute('aria-invalid')") == "true",
+               message="the error tied to the field")
+    keys(app, "ctrl+a", "BackSpace")
+    type_text(app, "25")
+    keys(app, "Return")
+    saved(app, lambda s: [o["time"] for o in s.get("timer-opts", [])] == [10, 15, 20, 25, 30, 45, 60], "25 added")
+    assert app.eval(FOCUSED_NAME) == "Add timer length"
+
+    # Delete one: the focus stays on the button at the same place, now the next length's.
+    tab_to(app, "Delete 10 minutes", back=True)
+    keys(app, "Return")
+    saved(app, lambda s: [o["time"] for o in s["timer-opts"]] == [15, 20, 25, 30, 45, 60], "10 deleted")
+    assert app.eval(FOCUSED_NAME) == "Delete 15 minutes"
+
+    tab_to(app, "20 minutes")
+    keys(app, "space")
+    saved(app, lambda s: [o["time"] for o in s["timer-opts"] if o["isDefault"]] == [20], "20 the default")
+    assert app.eval("return document.activeElement.getAttribute('aria-pressed')") == "true"
+
+    # The colour-mode menu: Escape closes it, so does Tab out of it; a choice keeps the focus.
+    tab_to(app, "Color mode: Dark Mode")
+    keys(app, "Return", "Tab")
+    assert app.eval(FOCUSED_NAME) == "Dark Mode"
+    keys(app, "Escape")
+    wait_until(lambda: app.eval("return document.querySelector('.selectorMenu') === null"), message="Escape to close")
+    assert app.eval(FOCUSED_NAME) == "Color mode: Dark Mode"
+    keys(app, "Return", "shift+Tab")
+    wait_until(lambda: app.eval("return document.querySelector('.selectorMenu') === null"),
+               message="the menu to close as the focus leaves it")
+    tab_to(app, "Color mode: Dark Mode")
+    keys(app, "Return")
+    tab_to(app, "Custom")
+    keys(app, "Return")
+    saved(app, lambda s: s.get("color-mode") == "custom", "custom colours chosen")
+    assert app.eval(FOCUSED_NAME) == "Color mode: Custom"
+
+    # A colour through the picker, opened with Enter.
+    tab_to(app, "Background Color:")
+    keys(app, "Return")
+    wait_until(lambda: app.eval("return document.getElementById('clr-picker').classList.contains('clr-open')"),
+               message="the picker to open")
+    assert app.eval("return document.activeElement.getAttribute('aria-label')") == "Color value field"
+    keys(app, "ctrl+a")
+    type_text(app, "#336699")
+    keys(app, "Return")
+    saved(app, lambda s: s.get("custom-background-color") == "#336699", "the colour from the picker")
+
+    tab_to(app, "Message:")
+    keys(app, "ctrl+a")
+    type_text(app, "Still on it?")
+    saved(app, lambda s: s.get("message") == "Still on it?", "the message")
+
+    tab_to(app, "Wait while a full-screen window or Do Not Disturb is on")
+    keys(app, "space")
+    saved(app, lambda s: s.get("wait-while-busy") is False, "the wait switch off")
+
+    tab_to(app, "Go back", back=True)
+    keys(app, "Return")
+    wait_until(focused_object_names_the_question(app, "Still on it?"), message="the question focused on return")
+    assert app.is_viewable()

@@ -7,9 +7,14 @@
 const MODIFIERS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn']);
 const CONTROLS = 'a[href], button, input, [role="button"]';
 
+// WebKitGTK names Shift+Tab (the key the desktop reports as a left tab) "Unidentified"; its code
+// is still the Tab key's.
+/** @param {KeyboardEvent} event */
+const isTab = (event) => event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
+
 /** @param {KeyboardEvent} event */
 export function keepsWindow(event) {
-  if (event.key === 'Tab' || MODIFIERS.has(event.key)) return true;
+  if (isTab(event) || MODIFIERS.has(event.key)) return true;
   if (event.key !== 'Enter' && event.key !== ' ') return false;
   return event.target instanceof Element && event.target.matches(CONTROLS);
 }

@@ -96,6 +96,8 @@ describe('the main page', () => {
     it.each([
       ['Tab', 'question', {}, 0],
       ['Tab', 'question', { shiftKey: true }, 0],
+      ['Unidentified', 'picker', { shiftKey: true, code: 'Tab' }, 0], // Shift+Tab as WebKitGTK names it
+      ['Unidentified', 'question', { code: 'KeyQ' }, 1],
       ['Shift', 'question', {}, 0],
       ['Control', 'gear', {}, 0],
       ['Alt', 'question', {}, 0],
