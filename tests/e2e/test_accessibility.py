@@ -231,11 +231,14 @@ def test_the_keyboard_alone_reaches_and_operates_every_control(accessible_app):
     saved(app, lambda s: s.get("color-mode") == "custom", "custom colours chosen")
     assert app.eval(FOCUSED_NAME) == "Color mode: Custom"
 
-    # A colour through the picker, opened with Enter.
+    # A colour through the picker, opened with Enter, its panel inside the window.
     tab_to(app, "Background Color:")
     keys(app, "Return")
     wait_until(lambda: app.eval("return document.getElementById('clr-picker').classList.contains('clr-open')"),
                message="the picker to open")
+    top, bottom = app.eval("const r = document.getElementById('clr-picker').getBoundingClientRect(); "
+                           "return [r.top, r.bottom]")
+    assert 0 <= top and bottom <= app.eval("return innerHeight"), (top, bottom)
     assert app.eval("return document.activeElement.getAttribute('aria-label')") == "Color value field"
     keys(app, "ctrl+a")
     type_text(app, "#336699")
