@@ -92,7 +92,7 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
         const Answer save = store.call("save", store_args(kSettings));
         const auto events = store.events();
         std::vector<std::string> taken_in;
-        for (auto event = events.begin() + events_before; event != events.end(); ++event)
+        for (auto event = events.begin() + static_cast<std::ptrdiff_t>(events_before); event != events.end(); ++event)
             taken_in.push_back(event->payload);
         EXPECT_EQ(taken_in, c.taken_in);
         EXPECT_EQ(save.ok, c.saved.has_value()) << save.value;
