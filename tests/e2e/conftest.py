@@ -330,8 +330,10 @@ def pytest_runtest_setup(item):
         pytest.skip("needs root")
 
 
+# A session's runtime folder too: every desktop session has one, and the desktop settings' client
+# keeps its shared per-session state there (without one it falls back to the cache folder).
 HOME_FOLDERS = {"HOME": ".", "XDG_CONFIG_HOME": ".config", "XDG_DATA_HOME": ".local/share",
-                "XDG_CACHE_HOME": ".cache"}
+                "XDG_CACHE_HOME": ".cache", "XDG_RUNTIME_DIR": ".runtime"}
 
 
 def home_environment(home):
