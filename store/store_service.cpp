@@ -58,7 +58,15 @@ void StoreService::shut_down() {
 void StoreService::note_save(const std::string& path, bool saved) {
     if (saved) failed_saves_.erase(path);
     else if (table_.contains(path)) failed_saves_.insert(path);
-    retry_wanted_ = !failed_saves_.empty();
+    set_retry_wanted(!failed_saves_.empty());
+}
+
+void StoreService::set_retry_wanted(bool wanted) {
+    {
+        std::lock_guard lock(timer_mutex_);
+        if (std::exchange(retry_wanted_, wanted) == wanted) return;
+    }
+    timer_wake_.notify_all();
 }
 
 void StoreService::retry_failed_saves() {
@@ -74,12 +82,15 @@ void StoreService::retry_failed_saves() {
         send_event_(kStoreSavedEvent, saved_payload(*path));
         path = failed_saves_.erase(path);
     }
-    retry_wanted_ = !failed_saves_.empty();
+    set_retry_wanted(!failed_saves_.empty());
 }
 
 void StoreService::run_retry_timer() {
     std::unique_lock lock(timer_mutex_);
-    while (!timer_wake_.wait_for(lock, retry_interval_, [this] { return timer_stopping_; })) {
+    while (true) {
+        // Asleep for as long as every save went through: nothing to wake for while all is well.
+        timer_wake_.wait(lock, [this] { return timer_stopping_ || retry_wanted_; });
+        if (timer_wake_.wait_for(lock, retry_interval_, [this] { return timer_stopping_; })) return;
         if (retry_wanted_) worker_.spawn([this] { retry_failed_saves(); });
     }
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <iostream>
@@ -62,6 +61,7 @@ private:
     void publish_entries(const std::string& path);
     void note_save(const std::string& path, bool saved);
     void retry_failed_saves();
+    void set_retry_wanted(bool wanted);
     void run_retry_timer();
 
     EventSender send_event_;
@@ -70,13 +70,13 @@ private:
     mutable std::mutex finished_mutex_;
     std::map<std::string, Json> finished_entries_;  // store path -> entries after its last operation
     std::set<std::string> failed_saves_;            // paths whose last save failed; the worker's alone
-    std::atomic<bool> retry_wanted_{false};         // failed_saves_ is not empty
 
     const std::chrono::milliseconds retry_interval_;
     std::mutex timer_mutex_;
     std::condition_variable timer_wake_;
     bool timer_stopping_ = false;
-    std::thread retry_timer_;  // asks the worker for a retry every retry_interval_ while one is wanted
+    bool retry_wanted_ = false;  // failed_saves_ is not empty, as the worker last saw it
+    std::thread retry_timer_;    // asks the worker for a retry every retry_interval_ while one is wanted
 
     TaskRunner worker_{1};  // last, so it is drained before the table goes
 };

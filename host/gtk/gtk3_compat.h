@@ -41,7 +41,6 @@ inline void begin_move_drag(GtkWindow* window, int button, int root_x, int root_
 
 inline bool is_x11(GdkWindow* window) { return window != nullptr && GDK_IS_X11_WINDOW(window); }
 inline Window x11_id(GdkWindow* window) { return GDK_WINDOW_XID(window); }
-inline guint32 x11_server_time(GdkWindow* window) { return gdk_x11_get_server_time(window); }
 inline GdkWindow* root_window() { return gdk_get_default_root_window(); }
 // Property changes of the root window reach the program's event filters from now on.
 inline void receive_root_property_changes() {

@@ -19,17 +19,13 @@
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/web_engine_environment.h"
 #include "host/gtk/window/app_origin.h"
+#include "host/gtk/window/page_view_parts.h"
 #include "host/gtk/window/start_paint_marks.h"
 
 namespace {
 
 using namespace zelo;
 using namespace zelo::gtk;
-
-constexpr PageEngine kWebKitPageEngine{
-    .post_message = "(channel, text) => window.webkit.messageHandlers[channel].postMessage(text)",
-    .origin = kAppOrigin,
-};
 
 // The page's calls are received (so that they do not fail) but never answered: no host here.
 void on_page_call(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) { mark_start_step("script_ready"); }
@@ -61,27 +57,6 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
     gtk_main_quit();
 }
 
-// Hidden pages keep their timers at full rate, as in the program.
-void keep_timers_running_when_hidden(WebKitSettings* settings) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-        WebKitFeature* feature = webkit_feature_list_get(features, i);
-        if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0)
-            webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-    webkit_feature_list_unref(features);
-}
-
-WebKitUserContentManager* page_content() {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    const std::string script_text = page_bridge_script("main", kWebKitPageEngine);
-    WebKitUserScript* script = webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-    return content;
-}
-
 GtkWindow* make_window() {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, "Zelo Vay");
@@ -108,7 +83,7 @@ int main() {
 
     const auto context = adopt(create_app_web_context(embedded_assets()));
     GtkWindow* window = make_window();
-    const auto content = adopt(page_content());
+    const auto content = adopt(new_page_content("main"));
     const std::string channel(kMessageChannel);
     const std::string shown_channel(kPageShownChannel);
     g_signal_connect(content.get(), ("script-message-received::" + channel).c_str(), G_CALLBACK(on_page_call), nullptr);
@@ -117,10 +92,7 @@ int main() {
     webkit_user_content_manager_register_script_message_handler(content.get(), channel.c_str());
     webkit_user_content_manager_register_script_message_handler(content.get(), shown_channel.c_str());
 
-    const auto settings = adopt(webkit_settings_new());
-    keep_timers_running_when_hidden(settings.get());
-    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+    const auto settings = adopt(new_page_view_settings());
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                               "user-content-manager", content.get(), "settings", settings.get(),
                                               nullptr));

@@ -51,6 +51,11 @@ def fire_unawaited_edits(app, prefix, count=50):
         return null""")
 
 
+def expire(app):
+    """The countdown running out, as the page's Timer reports it to the host."""
+    assert app.call_host("show_window") == {"ok": None}
+
+
 # The X11 window managers a desktop can run, with the command that starts each.
 WINDOW_MANAGERS = {
     "openbox": ["openbox"],

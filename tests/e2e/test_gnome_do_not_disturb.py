@@ -9,8 +9,8 @@ import time
 
 import pytest
 
-from conftest import wait_until
-from tray_helpers import Item
+from conftest import expire, wait_until
+from tray_helpers import tray_item
 
 pytestmark = pytest.mark.tray
 
@@ -50,22 +50,6 @@ def gnome_settings(session_bus, config_home, tmp_path):
     settings = GnomeSettings(session_bus, config_home, tmp_path / "runtime")
     yield settings
     settings.stop()
-
-
-def tray_item(app):
-    def registered():
-        try:
-            item = Item(app)
-            item.prop("Status")
-            return item
-        except Exception:  # not registered yet
-            return None
-    return wait_until(registered, message="the tray item")
-
-
-def expire(app):
-    """The countdown running out, as the page's Timer reports it to the host."""
-    assert app.call_host("show_window") == {"ok": None}
 
 
 def waits_with_attention(app, item):

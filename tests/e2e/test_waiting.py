@@ -14,9 +14,9 @@ import pytest
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
-from conftest import store_settings, wait_until
+from conftest import expire, store_settings, wait_until
 from settings_helpers import click
-from tray_helpers import ITEM, Item, item_name, trayer  # noqa: F401
+from tray_helpers import ITEM, Item, item_name, tray_item, trayer  # noqa: F401
 
 pytestmark = pytest.mark.tray
 
@@ -101,19 +101,6 @@ def helpers():
         helper.stop()
 
 
-def tray_item(app):
-    return wait_until(lambda: try_item(app), message="the tray item")
-
-
-def try_item(app):
-    try:
-        item = Item(app)
-        item.prop("Status")
-        return item
-    except Exception:  # not registered yet
-        return None
-
-
 class ItemSignals:
     """The signals a panel's host gets from the app's item, as (name, arguments)."""
 
@@ -132,11 +119,6 @@ class ItemSignals:
 
     def stop(self):
         self.connection.close()
-
-
-def expire(app):
-    """The countdown running out, as the page's Timer reports it to the host."""
-    assert app.call_host("show_window") == {"ok": None}
 
 
 def comes_forward(app, within):

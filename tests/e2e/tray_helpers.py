@@ -135,6 +135,18 @@ class Trayer:
             self.process.wait(timeout=10)
 
 
+def tray_item(app):
+    """The app's item, once it is registered and answers."""
+    def registered():
+        try:
+            item = Item(app)
+            item.prop("Status")
+            return item
+        except Exception:  # not registered yet
+            return None
+    return wait_until(registered, message="the tray item")
+
+
 def window_geometry(desktop, window):
     out = desktop.x("xwininfo", "-id", str(window))
     info = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)

@@ -14,6 +14,7 @@
 #include "host/bridge/assets.h"
 #include "host/bridge/page_script.h"
 #include "host/gtk/gtk3_compat.h"
+#include "host/gtk/window/page_view_parts.h"
 #include "host/gtk/window/persons_desktop.h"
 #include "host/gtk/window/server_time.h"
 #include "host/window/coming_forward.h"
@@ -39,25 +40,9 @@ GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
     return pixbuf;
 }
 
-// Hidden windows keep their timers at full rate: the reminder's countdown runs in a hidden page.
-void keep_timers_running_when_hidden(WebKitSettings* settings) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-        WebKitFeature* feature = webkit_feature_list_get(features, i);
-        if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0)
-            webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-    webkit_feature_list_unref(features);
-}
-
 // The page's own background colours, dark and light.
 constexpr const char* kDarkBackground = "#121212";
 constexpr const char* kLightBackground = "#f9f9f9";
-// WebKitGTK hands a page's messages to the content manager's handler of the channel's name.
-constexpr PageEngine kWebKitPageEngine{
-    .post_message = "(channel, text) => window.webkit.messageHandlers[channel].postMessage(text)",
-    .origin = kAppOrigin,
-};
 // A page that never says it shows something still gets its window mapped after this long.
 constexpr guint kRevealCeilingMs = 2000;
 
@@ -129,13 +114,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk3::set_utility_type_hint(window_.get());
     gtk3::set_icon(window_.get(), pixbuf_from(icon).get());
 
-    content_ = adopt(webkit_user_content_manager_new());
+    content_ = adopt(new_page_content(label_));
     WebKitUserContentManager* content = content_.get();
-    const std::string bridge_script = page_bridge_script(label_, kWebKitPageEngine);
-    WebKitUserScript* script = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
     const std::string channel(kMessageChannel);
     message_handler_ = connect_signal<&MainWindow::on_script_message>(content,
                                                                       ("script-message-received::" + channel).c_str(),
@@ -146,11 +126,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
         content, ("script-message-received::" + shown_channel).c_str(), this);
     webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
 
-    const auto settings = adopt(webkit_settings_new());
-    keep_timers_running_when_hidden(settings.get());
-    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
-
+    const auto settings = adopt(new_page_view_settings());
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                          "settings", settings.get(), nullptr));
     color_scheme_ = std::make_unique<PageColorScheme>(content, view_);
