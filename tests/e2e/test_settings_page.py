@@ -107,7 +107,7 @@ def test_custom_background_follows_a_drag_in_the_panel_and_escape_restores_it(ap
 
 def test_countdown_lengths_add_delete_default_and_their_messages(app):
     open_settings(app)
-    error = "return document.querySelector('.opts p')?.textContent ?? null"
+    error = "return document.querySelector('.opts p')?.textContent || null"
     click(app, query("[title='Add Option']"))
     wait_until(lambda: app.eval("return document.activeElement?.classList.contains('txtInput')"),
                message="the focused add field")

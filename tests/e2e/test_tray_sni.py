@@ -20,14 +20,17 @@ def sni(start_app, watchers):
     return app, Item(app), watcher
 
 
-def test_item_registers_with_the_picture_no_tooltip_and_a_clickable_icon(sni):
+def test_item_registers_with_the_picture_its_name_and_a_clickable_icon(sni):
     app, item, watcher = sni
     assert watcher.items() == [f"{item_name(app)}/StatusNotifierItem"]
     assert not item.prop("ItemIsMenu")
     assert item.prop("Status") == "Active"
     assert item.prop("Id") == "Zelo-Vay"
+    # Named, so that a panel and assistive tools can say what the icon is; no tooltip text while
+    # no reminder waits.
+    assert item.prop("Title") == "Zelo Vay"
     title, icons, tip_title, tip_text = item.prop("ToolTip")
-    assert (title, list(icons), tip_title, tip_text) == ("", [], "", "")
+    assert (title, list(icons), tip_title, tip_text) == ("", [], "Zelo Vay", "")
 
     # Not installed in the icon theme here: the host draws the pixels, in the sizes trays use.
     assert item.prop("IconName") == ""

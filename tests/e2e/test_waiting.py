@@ -250,8 +250,12 @@ def test_do_not_disturb_holds_the_reminder_and_the_tray_asks_for_attention(start
     time.sleep(1)
 
     expire(app)
-    signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"])])
+    signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"]), ("NewToolTip", [])])
     assert item.prop("Status") == "NeedsAttention"
+    # The picture's meaning in words, for a panel's tooltip and for assistive tools.
+    _, _, tip_title, tip_text = item.prop("ToolTip")
+    assert (tip_title, tip_text) == (
+        "Zelo Vay", "A reminder is waiting behind a full-screen window or Do Not Disturb. Click to show it now.")
     time.sleep(1)
     assert not app.is_viewable()
     pixmaps = item.prop("AttentionIconPixmap")
@@ -263,7 +267,9 @@ def test_do_not_disturb_holds_the_reminder_and_the_tray_asks_for_attention(start
     switch.switch(False)
     print(f"came forward {comes_forward(app, within=2):.2f} s after Do Not Disturb ended")
     assert item.prop("Status") == "Active"
-    signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"]), ("NewStatus", ["Active"])])
+    signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"]), ("NewToolTip", []),
+                      ("NewStatus", ["Active"]), ("NewToolTip", [])])
+    assert item.prop("ToolTip")[3] == ""
     # It came once: hidden again, it stays hidden while Do Not Disturb goes on and off.
     app.hide_from_page()
     switch.switch(True)

@@ -17,5 +17,10 @@ export const QUESTION_ID = 'question';
 export async function turnToQuestion(navigate = goto) {
   if (!document.hidden && document.hasFocus()) return;
   if (location.pathname !== '/') await navigate('/');
+  focusQuestion();
+}
+
+/** Puts the keyboard focus on the question, when the main page shows it. */
+export function focusQuestion() {
   document.getElementById(QUESTION_ID)?.focus({ preventScroll: true });
 }

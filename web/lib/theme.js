@@ -1,5 +1,8 @@
 // Turns the colour mode into the page's colours: the root element's `color-mode` attribute and
-// its --backgroundColor / --fontColor properties, which every style sheet uses.
+// its --backgroundColor / --fontColor properties, which every style sheet uses, with the focus
+// ring's colours derived from them: --focusRing on the background, --focusRingOnFont on a
+// surface filled with the font colour.
+import { ringColour } from './focus-ring.js';
 import { customBackgroundColor, customFontColor } from './runtime-store.js';
 
 /** The fixed colour pairs; the global style sheet holds the same ones. */
@@ -17,6 +20,15 @@ export const FIXED_THEMES = {
 export function themeApplier(root = document.documentElement) {
   /** @type {(() => void)[]} */
   let stopFollowingCustom = [];
+  const colours = { backgroundColor: '', fontColor: '' };
+
+  /** @param {'backgroundColor' | 'fontColor'} name @param {string} value */
+  function setColour(name, value) {
+    colours[name] = value;
+    root.style.setProperty(`--${name}`, value);
+    root.style.setProperty('--focusRing', ringColour(colours.backgroundColor, colours.fontColor));
+    root.style.setProperty('--focusRingOnFont', ringColour(colours.fontColor, colours.backgroundColor));
+  }
 
   return (mode) => {
     for (const stop of stopFollowingCustom) stop();
@@ -25,12 +37,12 @@ export function themeApplier(root = document.documentElement) {
     if (Object.hasOwn(FIXED_THEMES, mode)) {
       const { backgroundColor, fontColor } = FIXED_THEMES[mode];
       root.setAttribute('color-mode', mode);
-      root.style.setProperty('--backgroundColor', backgroundColor);
-      root.style.setProperty('--fontColor', fontColor);
+      setColour('backgroundColor', backgroundColor);
+      setColour('fontColor', fontColor);
     } else if (mode === 'custom') {
       stopFollowingCustom = [
-        customBackgroundColor.subscribe((color) => root.style.setProperty('--backgroundColor', color)),
-        customFontColor.subscribe((color) => root.style.setProperty('--fontColor', color))
+        customBackgroundColor.subscribe((color) => setColour('backgroundColor', color)),
+        customFontColor.subscribe((color) => setColour('fontColor', color))
       ];
     }
   };

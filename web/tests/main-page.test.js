@@ -85,8 +85,8 @@ describe('MainPage', () => {
     expect(marked()).toEqual(['15 ']);
   });
 
-  it('every key-down hides the window while the page is shown, and only then', () => {
-    for (const k of ['Shift', 'Tab', 'Escape', 'a']) key(k);
+  it('a key-down hides the window while the page is shown, and only then', () => {
+    for (const k of ['Escape', 'a', 'Enter', 'F5']) key(k);
     expect(hides()).toBe(4);
     cleanup();
     key('a');

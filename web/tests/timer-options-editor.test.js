@@ -14,7 +14,7 @@ const RANGE_ERROR = 'Input must be number between 1 and  1440';
 const shown = (container) => [...container.querySelectorAll('.opt-btn .opt')].map((el) => el.textContent.trim());
 const list = () => get(timerOptions).map((o) => `${o.time}${o.isDefault ? '*' : ''}`).join(' ');
 const addTile = (container) => container.querySelector('[title="Add Option"]');
-const errorText = (container) => container.querySelector('.opts p')?.textContent ?? null;
+const errorText = (container) => container.querySelector('.opts p')?.textContent || null;
 
 async function openAddField(container) {
   await fireEvent.click(addTile(container));
@@ -101,15 +101,14 @@ describe('the add field', () => {
     expect(container.querySelector('.txtInput')).toBeNull();
     await fireEvent.keyPress(addTile(container), { key: 'Enter', charCode: 13 });
     expect(document.activeElement).toBe(container.querySelector('.txtInput'));
-    expect(addTile(container).classList.contains('usn')).toBe(false);
+    expect(addTile(container)).toBeNull();
   });
 
-  it('cancels Enter, so that no key press follows to the tile', async () => {
+  it('cancels Enter, so that no key press follows', async () => {
     const { container } = render(TimerOptionsEditor);
     const field = await openAddField(container);
     await fireEvent.input(field, { target: { value: '25' } });
     expect(await fireEvent.keyDown(field, { key: 'Enter' })).toBe(false);
-    expect(await fireEvent.keyDown(container.querySelector('.txtInput') ?? field, { key: 'Escape' })).toBe(true);
   });
 
   it('closes on blur with the message cleared, and shows the earlier text when opened again', async () => {

@@ -16,6 +16,9 @@ namespace {
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kTitle = "Zelo Vay";
+constexpr const char* kWaitingText =
+    "A reminder is waiting behind a full-screen window or Do Not Disturb. Click to show it now.";
 
 constexpr const char* kIntrospection = R"xml(
 <node>
@@ -107,9 +110,15 @@ void SniItem::set_needs_attention(bool needs_attention) {
     }
     g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewStatus",
                                   g_variant_new("(s)", status()), nullptr);
+    g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewToolTip", nullptr, nullptr);
 }
 
 const char* SniItem::status() const { return needs_attention_ ? "NeedsAttention" : "Active"; }
+
+GVariant* SniItem::tool_tip() const {
+    return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), kTitle,
+                         needs_attention_ ? kWaitingText : "");
+}
 
 bool SniItem::export_on(GDBusConnection* connection, std::function<void(bool)> on_name, GError** error) {
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
@@ -158,11 +167,11 @@ GVariant* SniItem::on_get_property(GDBusConnection*, const char*, const char*, c
     if (name == "OverlayIconPixmap") {
         return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
     }
-    // The icon has no tooltip, and hosts show the title as one when the tooltip is empty.
-    if (name == "ToolTip") {
-        return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
-    }
-    if (name == "Title" || name == "IconThemePath" || name == "OverlayIconName" || name == "AttentionIconName" ||
+    // The title names the item to hosts and to assistive tools; the tooltip says in words what
+    // the attention picture shows.
+    if (name == "Title") return g_variant_new_string(kTitle);
+    if (name == "ToolTip") return self->tool_tip();
+    if (name == "IconThemePath" || name == "OverlayIconName" || name == "AttentionIconName" ||
         name == "AttentionMovieName") {
         return g_variant_new_string("");
     }

@@ -33,7 +33,8 @@ public:
 
     const std::string& bus_name() const { return bus_name_; }
 
-    // Status "NeedsAttention" with the attention icon, or back to "Active"; hosts are told.
+    // Status "NeedsAttention" with the attention icon and a tooltip that says why, or back to
+    // "Active" without one; hosts are told.
     void set_needs_attention(bool needs_attention);
 
 private:
@@ -41,6 +42,7 @@ private:
                                const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                gpointer self);
     const char* status() const;
+    GVariant* tool_tip() const;
     static GVariant* on_get_property(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                      const char* property, GError** error, gpointer self);
 

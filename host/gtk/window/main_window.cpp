@@ -93,6 +93,13 @@ void request_activation_from_window_manager(GtkWindow* window) {
     XFlush(xdisplay);
 }
 
+// Assistive tools read the window's description as it comes forward: the page's title, which on
+// the main page is the question.
+void describe_window_by_page_title(WebKitWebView* view, GParamSpec*, gpointer window) {
+    const char* title = webkit_web_view_get_title(view);
+    atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(window)), title != nullptr ? title : "");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge)
@@ -133,6 +140,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
     view_handler_ = connect_signal<&MainWindow::on_web_process_terminated>(view_, "web-process-terminated", this);
     gtk3::set_child(window_.get(), GTK_WIDGET(view_));
 
