@@ -215,6 +215,10 @@ def test_every_setting_on_the_settings_page(app):
                         message="the clicked colour in the field")
     wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == picked, message="the clicked colour on the screen")
     wait_until(lambda: settings(app).get("custom-background-color") == picked, message="the clicked colour saved")
+    # In the short window the open panel covers its field; Enter closes it and keeps the colour.
+    keys(app, "Return")
+    wait_until(lambda: not app.eval(PICKER_OPEN), message="Enter to close the colour panel")
+    assert app.eval(f"return {background_field}.value") == picked
     for field, colour in [(background_field, "#1d3557"), (font_field, "#f1c453")]:
         app.eval(f"{field}.scrollIntoView({{ block: 'start' }}); return null")
         open_picker(app, field)

@@ -106,4 +106,7 @@ def test_nothing_is_written_outside_the_settings_folder(start_app, tmp_path):
     assert app.call_host("plugin:store|save", {"path": ".settings.dat"}) == {"ok": None}
     time.sleep(1)
     assert [str(p) for folder in homes.values() for p in folder.rglob("*")] == []
-    assert [p.name for p in app.config_home.rglob("*")] == ["Zelo-Vay", ".settings.dat"]
+    # GTK's IBus input-method module, loaded into every GTK program where IBus is installed, keeps
+    # its own folder for the address of the input-method bus: the desktop's, not the program's.
+    written = [p.relative_to(app.config_home).parts for p in app.config_home.rglob("*")]
+    assert [parts for parts in written if parts[0] != "ibus"] == [("Zelo-Vay",), ("Zelo-Vay", ".settings.dat")]
