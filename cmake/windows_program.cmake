@@ -1,0 +1,36 @@
+# The Windows program, zelo-vay.exe, on the Win32 backend (host/${ZELO_BACKEND}/), after the
+# portable core of cmake/portable_core.cmake.
+
+# The build-time tools run here, so they are built for this machine as a project of their own.
+include(ExternalProject)
+set(BUILD_TOOLS ${CMAKE_BINARY_DIR}/build-tools)
+ExternalProject_Add(build_tools
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
+  BINARY_DIR ${BUILD_TOOLS}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${BUILD_TOOLS}/embed_assets ${BUILD_TOOLS}/render_icons)
+set(ZELO_EMBED_ASSETS ${BUILD_TOOLS}/embed_assets)
+set(ZELO_RENDER_ICONS ${BUILD_TOOLS}/render_icons)
+set(ZELO_EMBED_FLAGS --deflate)
+include(cmake/generated_sources.cmake)
+
+include(cmake/webview2_sdk.cmake)
+
+# The platform: host/<backend>/ defines zelo_backend, as on Linux.
+add_subdirectory(host/${ZELO_BACKEND})
+
+# The program's own parts. Start at login is a value under the current user's Run key.
+add_library(zelo_app STATIC src/app_config.cpp src/app_store.cpp src/app_autostart_windows.cpp
+  ${GENERATED}/asset_table.cpp ${GENERATED}/app_icons.cpp)
+zelo_include_root(zelo_app src)
+target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32)
+
+# A program of the window subsystem (no console), with its manifest: per-monitor DPI awareness.
+# The WebView2 loader is loaded from the program's own folder, so it is copied beside it.
+add_executable(zelo-vay WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
+target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
+add_custom_command(TARGET zelo-vay POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
+  VERBATIM)

@@ -1,0 +1,116 @@
+// This build runs on Win32 and the WebView2 Runtime.
+#include <objbase.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <variant>
+
+#include "host/backend/backend.h"
+#include "host/base/fatal.h"
+#include "host/win32/desktop/input_idle_time.h"
+#include "host/win32/desktop/no_background_portal.h"
+#include "host/win32/desktop/single_instance.h"
+#include "host/win32/loop/message_loop.h"
+#include "host/win32/loop/message_timer.h"
+#include "host/win32/tray/tray_icon.h"
+#include "host/win32/webview/webview2_runtime.h"
+#include "host/win32/wide_text.h"
+#include "host/win32/window/main_window_keeper.h"
+
+namespace zelo {
+namespace {
+
+// The web engine's runtime, found before anything else happens: without one the program tells
+// the person what it needs, in one message box, and ends with status 1, having written nothing.
+win32::WebView2Runtime runtime_or_end(std::string_view product_name) {
+    auto found = win32::WebView2Runtime::find();
+    if (auto* reason = std::get_if<std::string>(&found)) {
+        std::cerr << *reason << std::endl;
+        win32::show_runtime_missing(product_name);
+        std::exit(EXIT_FAILURE);
+    }
+    return std::get<win32::WebView2Runtime>(std::move(found));
+}
+
+// COM in a single-threaded apartment on the loop thread, which the web engine and the shell's
+// services (the taskbar list) need.
+struct ComApartment {
+    ComApartment() {
+        const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        if (FAILED(result)) fatal("building the application failed:", "COM: " + win32::error_text(result));
+    }
+    ~ComApartment() { CoUninitialize(); }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+};
+
+class Win32Backend final : public Backend {
+public:
+    explicit Win32Backend(const BackendConfig& config)
+        : config_(config),
+          runtime_(runtime_or_end(config.main_window.title)),
+          instance_(win32::wide(config.identifier)) {}
+
+    EventLoop& loop() override { return loop_; }
+    LoopTimer& timer() override { return timer_; }
+    InputIdleTime& idle_time() override { return idle_time_; }
+    BackgroundPortal& background_portal() override { return background_portal_; }
+
+    std::unique_ptr<WindowDirectory> make_windows(Bridge&) override {
+        auto windows = std::make_unique<win32::MainWindowKeeper>(config_.main_window, config_.window_icon);
+        windows_ = windows.get();
+        return windows;
+    }
+    NativeWindow* existing_main_window() override { return windows_->existing_main(); }
+    void on_main_window_created(std::function<void(NativeWindow&)> hook) override {
+        windows_->on_main_window_created(std::move(hook));
+    }
+    void open_main_window(std::function<void()> sole_copy) override {
+        // Another copy runs and has been asked to show its window: this one makes none and ends.
+        if (!instance_.sole_copy()) return loop_.quit();
+        win32::MainWindow& window = windows_->main();
+        runtime_.create_environment(win32::webview2_user_data_folder(config_.identifier),
+                                    [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> made) {
+                                        if (FAILED(result))
+                                            fatal("building the application failed:",
+                                                  "the web engine cannot start: " + win32::error_text(result));
+                                        environment_ = std::move(made);
+                                    });
+        if (config_.main_window.visible) {
+            window.show();
+            if (config_.main_window.focused) window.focus();
+        }
+        sole_copy();
+    }
+    void on_show_requested(std::function<void()> show) override { instance_.on_show_requested(std::move(show)); }
+
+    std::unique_ptr<NativeTray> make_tray(std::function<void(const TrayEvent&)> on_event,
+                                          std::function<void(bool)> on_availability) override {
+        return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability));
+    }
+    // Full-screen windows, presentation mode and quiet hours are not watched yet: a reminder
+    // never waits on Windows.
+    void watch_busy_signs(std::function<void(BusySign, bool)>, std::function<void(bool)>) override {}
+
+    void run_loop() override { loop_.run(); }
+    void quit_loop() override { loop_.quit(); }
+
+private:
+    const BackendConfig config_;
+    ComApartment com_;
+    win32::WebView2Runtime runtime_;
+    win32::SingleInstance instance_;
+    win32::MessageLoop loop_;
+    win32::MessageTimer timer_;
+    win32::InputIdleTime idle_time_;
+    win32::NoBackgroundPortal background_portal_;
+    win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
+    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_backend(const BackendConfig& config) { return std::make_unique<Win32Backend>(config); }
+
+}  // namespace zelo
