@@ -66,7 +66,7 @@ if(BUILD_TESTING)
     if(TARGET wine_prefix)
       add_dependencies(${name} wine_prefix)
     endif()
-    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
   endfunction()
 
   zelo_portable_tests(base_tests host zelo_base host/base/*.cpp)

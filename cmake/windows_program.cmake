@@ -34,3 +34,22 @@ target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
 add_custom_command(TARGET zelo-vay POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
   VERBATIM)
+
+# ---- tests under Wine -------------------------------------------------------------------------
+if(BUILD_TESTING)
+  # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
+  # single-instance tests start beside them.
+  zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp)
+  add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
+  target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
+  add_dependencies(win32_tests second_copy)
+
+  # The real program where no WebView2 Runtime is installed, under Xvfb: its one message box,
+  # status 1, nothing written.
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_test(NAME program_without_webview2_runtime
+    COMMAND ${XVFB_RUN} -a /usr/bin/python3 -m pytest -q -p no:cacheprovider
+      ${CMAKE_SOURCE_DIR}/tests/windows/test_program_without_runtime.py)
+  set_tests_properties(program_without_webview2_runtime PROPERTIES TIMEOUT 300
+    ENVIRONMENT "ZELO_WINDOWS_BUILD_DIR=${CMAKE_BINARY_DIR};WINEPREFIX=${WINE_PREFIX}")
+endif()
