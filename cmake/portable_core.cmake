@@ -52,17 +52,22 @@ if(BUILD_TESTING)
   zelo_include_root(zelo_test_helpers tests)
 
   # One test program per layer, as on Linux, without the tests that need what the core leaves
-  # out: the asset table, and symbolic links, file modes and fork() (store_file_safety_test,
+  # out: the asset table on Linux, and symbolic links, file modes and fork() (store_file_safety_test,
   # store_crash_test) on Windows.
   function(zelo_portable_tests name prefix layer)
     list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/)
     file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
-    list(FILTER sources EXCLUDE REGEX "/assets_test\\.cpp$")
+    if(NOT WIN32)
+      list(FILTER sources EXCLUDE REGEX "/assets_test\\.cpp$")
+    endif()
     if(WIN32)
       list(FILTER sources EXCLUDE REGEX "/store_(file_safety|crash)_test\\.cpp$")
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${layer} zelo_test_helpers GTest::gtest_main)
+    if(WIN32)
+      target_link_libraries(${name} PRIVATE ZLIB::ZLIB)  # the asset table's tests compress with it
+    endif()
     if(TARGET wine_prefix)
       add_dependencies(${name} wine_prefix)
     endif()

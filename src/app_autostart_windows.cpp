@@ -32,7 +32,8 @@ public:
         std::wstring path(MAX_PATH, L'\0');
         for (;;) {
             const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-            if (length == 0) throw std::runtime_error("cannot find the running program: " + system_error(GetLastError()));
+            if (length == 0)
+                throw std::runtime_error("cannot find the running program: " + system_error(GetLastError()));
             if (length < path.size()) return path.substr(0, length);
             path.resize(path.size() * 2);
         }
@@ -40,8 +41,8 @@ public:
 
     // Whatever program the value starts, the session starts one at login.
     bool enabled(const fs::path&) const override {
-        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                                            nullptr, nullptr, nullptr);
+        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(),
+                                            RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, nullptr, nullptr);
         if (status == ERROR_FILE_NOT_FOUND) return false;
         if (status != ERROR_SUCCESS) throw std::runtime_error("cannot read the Run key: " + system_error(status));
         return true;
@@ -56,9 +57,8 @@ public:
         }
         // Quoted, since the path may hold spaces.
         const std::wstring command = L"\"" + program.wstring() + L"\"";
-        const LSTATUS status =
-            RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(), REG_SZ, command.c_str(),
-                            static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+        const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(), REG_SZ, command.c_str(),
+                                               static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
         if (status != ERROR_SUCCESS) throw std::runtime_error("cannot write the Run value: " + system_error(status));
     }
 

@@ -32,7 +32,8 @@ LRESULT CALLBACK HiddenWindow::procedure(HWND window, UINT message, WPARAM wpara
     }
     auto* self = reinterpret_cast<HiddenWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     std::optional<LRESULT> answer;
-    if (self && self->handler_) run_guarded("a window message", [&] { answer = self->handler_(message, wparam, lparam); });
+    if (self && self->handler_)
+        run_guarded("a window message", [&] { answer = self->handler_(message, wparam, lparam); });
     return answer ? *answer : DefWindowProcW(window, message, wparam, lparam);
 }
 

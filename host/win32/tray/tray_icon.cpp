@@ -78,18 +78,13 @@ std::optional<LRESULT> TrayIcon::on_message(UINT message, WPARAM, LPARAM lparam)
     }
     if (message != kIconMessage) return std::nullopt;
     switch (LOWORD(lparam)) {
-    case WM_LBUTTONUP:
-        on_event_({TrayEventKind::LeftClick, {}});
-        break;
-    case WM_LBUTTONDBLCLK:
-        on_event_({TrayEventKind::DoubleClick, {}});
-        break;
-    case WM_RBUTTONUP:
-        on_event_({TrayEventKind::RightClick, {}});
-        open_menu();
-        break;
-    default:
-        break;
+        case WM_LBUTTONUP: on_event_({TrayEventKind::LeftClick, {}}); break;
+        case WM_LBUTTONDBLCLK: on_event_({TrayEventKind::DoubleClick, {}}); break;
+        case WM_RBUTTONUP:
+            on_event_({TrayEventKind::RightClick, {}});
+            open_menu();
+            break;
+        default: break;
     }
     return 0;
 }
@@ -111,7 +106,9 @@ void TrayIcon::open_menu() {
     GetCursorPos(&pointer);
     // With the tray's own window in front, the menu closes when the person clicks elsewhere.
     SetForegroundWindow(window_.handle());
-    const UINT picked = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON,
+    const UINT picked = TrackPopupMenuEx(menu,
+                                         TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_BOTTOMALIGN |
+                                             TPM_RIGHTBUTTON,
                                          pointer.x, pointer.y, window_.handle(), nullptr);
     PostMessageW(window_.handle(), WM_NULL, 0, 0);
     DestroyMenu(menu);

@@ -43,7 +43,8 @@ std::variant<WebView2Runtime, std::string> WebView2Runtime::find() {
     // Without a runtime the loader fails, or (in some versions) succeeds with no version.
     if (FAILED(result) || !version) {
         if (version) CoTaskMemFree(version);
-        return "no WebView2 Runtime is installed: " + error_text(FAILED(result) ? result : HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+        return "no WebView2 Runtime is installed: " +
+               error_text(FAILED(result) ? result : HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     }
     std::wstring text = version;
     CoTaskMemFree(version);

@@ -29,7 +29,7 @@ public:
 
 private:
     using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-                                                      ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+                                                       ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
     WebView2Runtime(std::wstring version, CreateEnvironment create) : version_(std::move(version)), create_(create) {}
 
     std::wstring version_;

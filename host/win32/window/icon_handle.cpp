@@ -1,7 +1,6 @@
 #include "host/win32/window/icon_handle.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace zelo::win32 {
 
@@ -20,7 +19,8 @@ IconHandle make_icon(const IconImage& image) {
 
     HDC screen = GetDC(nullptr);
     void* bits = nullptr;
-    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr,
+                                      0);
     ReleaseDC(nullptr, screen);
     if (!colour) return nullptr;
     // Icons take blue, green, red and alpha in that byte order, alpha not premultiplied.

@@ -67,7 +67,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon)
     }
     if (!closable_) EnableMenuItem(GetSystemMenu(window_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     // The frame recalculated through WM_NCCALCSIZE, now that the procedure answers it.
-    SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 
     // The frame-shadow margins: with the frame extended by a pixel on every side, the Desktop
     // Window Manager draws its shadow around the frameless window. Its answer changes nothing.
@@ -91,35 +92,31 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
 
 std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_NCCALCSIZE:
-        if (!wparam) return std::nullopt;
-        fit_client_area(reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]);
-        return 0;
-    case WM_CLOSE:
-        // The system's close (Alt+F4) hides the window while the tray icon is the way back to it.
-        if (end_process_on_close_) end_process_on_close_();
-        else hide();
-        return 0;
-    case WM_DPICHANGED: {
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
-        SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        if (LOWORD(wparam) != WA_INACTIVE && staying_above_) stop_staying_above();
-        return std::nullopt;
-    case WM_SHOWWINDOW:
-        if (wparam) mark_on_screen();
-        else on_screen_since_.reset();
-        return std::nullopt;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paint();
-        return 0;
-    default:
-        return std::nullopt;
+        case WM_NCCALCSIZE:
+            if (!wparam) return std::nullopt;
+            fit_client_area(reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]);
+            return 0;
+        case WM_CLOSE:
+            // The system's close (Alt+F4) hides the window while the tray icon is the way back to it.
+            if (end_process_on_close_) end_process_on_close_();
+            else hide();
+            return 0;
+        case WM_DPICHANGED: {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wparam) != WA_INACTIVE && staying_above_) stop_staying_above();
+            return std::nullopt;
+        case WM_SHOWWINDOW:
+            if (wparam) mark_on_screen();
+            else on_screen_since_.reset();
+            return std::nullopt;
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: paint(); return 0;
+        default: return std::nullopt;
     }
 }
 
@@ -246,7 +243,8 @@ void MainWindow::set_resizable(bool resizable) {
     LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
     style = resizable ? style | WS_THICKFRAME | WS_MAXIMIZEBOX : style & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
     SetWindowLongPtrW(window_, GWL_STYLE, style);
-    SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void MainWindow::maximize() { ShowWindow(window_, SW_MAXIMIZE); }
@@ -272,7 +270,8 @@ void MainWindow::close() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 void MainWindow::set_always_on_top(bool on_top) {
     always_on_top_ = on_top;
     if (!staying_above_)
-        SetWindowPos(window_, on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(window_, on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MainWindow::set_size(Size size) {
@@ -308,8 +307,7 @@ void MainWindow::show_without_focus() {
 
 void MainWindow::stop_staying_above() {
     staying_above_ = false;
-    if (!always_on_top_)
-        SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!always_on_top_) SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MainWindow::mark_on_screen() { on_screen_since_ = std::chrono::steady_clock::now(); }
