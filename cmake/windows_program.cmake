@@ -40,6 +40,8 @@ if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
   # single-instance tests start beside them.
   zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp)
+  # The program's compiled-in table, decoded as the program decodes it.
+  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
   add_dependencies(win32_tests second_copy)
