@@ -31,6 +31,7 @@ target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32)
 # The WebView2 loader is loaded from the program's own folder, so it is copied beside it.
 add_executable(zelo-vay WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
 target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
+target_link_options(zelo-vay PRIVATE $<$<CONFIG:Release>:-s>)  # shipped without symbols
 add_custom_command(TARGET zelo-vay POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
   VERBATIM)
@@ -40,6 +41,14 @@ if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
   # single-instance tests start beside them.
   zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp)
+  # The main window's tests need a display, as Wine makes no top-level window without one: each
+  # runs on an Xvfb display of its own.
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  block()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+      WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
+    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp)
+  endblock()
   # The program's compiled-in table, decoded as the program decodes it.
   zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
@@ -48,7 +57,6 @@ if(BUILD_TESTING)
 
   # The real program where no WebView2 Runtime is installed, under Xvfb: its one message box,
   # status 1, nothing written.
-  find_program(XVFB_RUN xvfb-run REQUIRED)
   add_test(NAME program_without_webview2_runtime
     COMMAND ${XVFB_RUN} -a /usr/bin/python3 -m pytest -q -p no:cacheprovider
       ${CMAKE_SOURCE_DIR}/tests/windows/test_program_without_runtime.py)
