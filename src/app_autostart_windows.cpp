@@ -13,14 +13,14 @@ namespace fs = std::filesystem;
 
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-std::string system_error(LSTATUS status) {
+std::string system_error(DWORD code) {
     char* text = nullptr;
     FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   static_cast<DWORD>(status), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+                   code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = text ? text : "unknown error";
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    return message + " (os error " + std::to_string(status) + ")";
+    return message + " (os error " + std::to_string(code) + ")";
 }
 
 // The value `name` under the Run key: the command line the session runs at login.
@@ -44,7 +44,8 @@ public:
         const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(),
                                             RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, nullptr, nullptr);
         if (status == ERROR_FILE_NOT_FOUND) return false;
-        if (status != ERROR_SUCCESS) throw std::runtime_error("cannot read the Run key: " + system_error(status));
+        if (status != ERROR_SUCCESS)
+            throw std::runtime_error("cannot read the Run key: " + system_error(static_cast<DWORD>(status)));
         return true;
     }
 
@@ -52,14 +53,15 @@ public:
         if (!enable) {
             const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str());
             if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-                throw std::runtime_error("cannot remove the Run value: " + system_error(status));
+                throw std::runtime_error("cannot remove the Run value: " + system_error(static_cast<DWORD>(status)));
             return;
         }
         // Quoted, since the path may hold spaces.
         const std::wstring command = L"\"" + program.wstring() + L"\"";
         const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(), REG_SZ, command.c_str(),
                                                static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-        if (status != ERROR_SUCCESS) throw std::runtime_error("cannot write the Run value: " + system_error(status));
+        if (status != ERROR_SUCCESS)
+            throw std::runtime_error("cannot write the Run value: " + system_error(static_cast<DWORD>(status)));
     }
 
 private:

@@ -28,7 +28,8 @@ win32::WebView2Runtime runtime_or_end(std::string_view product_name) {
     if (auto* reason = std::get_if<std::string>(&found)) {
         std::cerr << *reason << std::endl;
         win32::show_runtime_missing(product_name);
-        std::exit(EXIT_FAILURE);
+        // Nothing else has started yet, and nothing is left to save.
+        std::_Exit(EXIT_FAILURE);
     }
     return std::get<win32::WebView2Runtime>(std::move(found));
 }

@@ -51,7 +51,8 @@ std::variant<WebView2Runtime, std::string> WebView2Runtime::find() {
     return WebView2Runtime(std::move(text), create);
 }
 
-void WebView2Runtime::create_environment(const std::filesystem::path& user_data_folder, EnvironmentReady ready) const {
+void WebView2Runtime::create_environment(const std::filesystem::path& user_data_folder,
+                                         const EnvironmentReady& ready) const {
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed = EnvironmentCompleted::make(
         [ready](HRESULT result, ICoreWebView2Environment* environment) {
             ready(result, Microsoft::WRL::ComPtr<ICoreWebView2Environment>(environment));

@@ -25,7 +25,7 @@ public:
     using EnvironmentReady = std::function<void(HRESULT, Microsoft::WRL::ComPtr<ICoreWebView2Environment>)>;
     // Starts making the engine's environment with its user data in `user_data_folder`; `ready`
     // runs on the loop thread with the environment or the failure.
-    void create_environment(const std::filesystem::path& user_data_folder, EnvironmentReady ready) const;
+    void create_environment(const std::filesystem::path& user_data_folder, const EnvironmentReady& ready) const;
 
 private:
     using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,

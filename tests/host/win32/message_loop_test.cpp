@@ -18,16 +18,18 @@ TEST(MessageLoop, WorkPostedFromSeveralThreadsRunsOnTheLoopInEachThreadsPostingO
     MessageLoop loop;
     constexpr int kThreads = 4, kPostsEach = 2000;
     std::vector<std::pair<int, int>> ran;  // (thread, sequence), touched on the loop thread only
+    ran.reserve(size_t{kThreads} * kPostsEach);
     bool all_on_loop_thread = true;
 
     std::vector<std::thread> posters;
+    posters.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([&, t] {
             for (int i = 0; i < kPostsEach; ++i) {
                 ASSERT_TRUE(loop.post([&, t, i] {
                     all_on_loop_thread = all_on_loop_thread && loop.is_loop_thread();
                     ran.emplace_back(t, i);
-                    if (ran.size() == kThreads * kPostsEach) loop.quit();
+                    if (ran.size() == size_t{kThreads} * kPostsEach) loop.quit();
                 }));
             }
         });
@@ -35,7 +37,7 @@ TEST(MessageLoop, WorkPostedFromSeveralThreadsRunsOnTheLoopInEachThreadsPostingO
     loop.run();
     for (auto& poster : posters) poster.join();
 
-    ASSERT_EQ(ran.size(), size_t(kThreads * kPostsEach));
+    ASSERT_EQ(ran.size(), size_t{kThreads} * kPostsEach);
     EXPECT_TRUE(all_on_loop_thread);
     std::vector<int> next(kThreads, 0);
     for (const auto& [thread, sequence] : ran) {

@@ -34,7 +34,7 @@ DWORD run_second_copy(const std::wstring& name) {
                         &process))
         return DWORD(-1);
     WaitForSingleObject(process.hProcess, 30000);
-    DWORD status = DWORD(-1);
+    auto status = DWORD(-1);
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
