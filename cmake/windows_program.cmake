@@ -36,6 +36,10 @@ add_custom_command(TARGET zelo-vay POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
   VERBATIM)
 
+# Test-only build: the same program with a plain stand-in in the web view's place.
+add_executable(zelo-vay-stand-in WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
+target_link_libraries(zelo-vay-stand-in PRIVATE zelo_app zelo_backend_stand_in)
+
 # ---- tests under Wine -------------------------------------------------------------------------
 if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the

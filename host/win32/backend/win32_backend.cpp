@@ -23,7 +23,11 @@ namespace {
 
 // The web engine's runtime, found before anything else happens: without one the program tells
 // the person what it needs, in one message box, and ends with status 1, having written nothing.
-win32::WebView2Runtime runtime_or_end(std::string_view product_name) {
+// The test build's stand-in has the window without a web view, so it needs no runtime.
+std::optional<win32::WebView2Runtime> runtime_or_end([[maybe_unused]] std::string_view product_name) {
+#ifdef ZELO_WEB_VIEW_STAND_IN
+    return std::nullopt;
+#else
     auto found = win32::WebView2Runtime::find();
     if (auto* reason = std::get_if<std::string>(&found)) {
         std::cerr << *reason << std::endl;
@@ -32,6 +36,7 @@ win32::WebView2Runtime runtime_or_end(std::string_view product_name) {
         std::_Exit(EXIT_FAILURE);
     }
     return std::get<win32::WebView2Runtime>(std::move(found));
+#endif
 }
 
 // COM in a single-threaded apartment on the loop thread, which the web engine and the shell's
@@ -71,13 +76,15 @@ public:
         // Another copy runs and has been asked to show its window: this one makes none and ends.
         if (!instance_.sole_copy()) return loop_.quit();
         win32::MainWindow& window = windows_->main();
-        runtime_.create_environment(win32::webview2_user_data_folder(config_.identifier),
-                                    [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> made) {
-                                        if (FAILED(result))
-                                            fatal("building the application failed:",
-                                                  "the web engine cannot start: " + win32::error_text(result));
-                                        environment_ = std::move(made);
-                                    });
+        if (runtime_) {
+            runtime_->create_environment(win32::webview2_user_data_folder(config_.identifier),
+                                         [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> made) {
+                                             if (FAILED(result))
+                                                 fatal("building the application failed:",
+                                                       "the web engine cannot start: " + win32::error_text(result));
+                                             environment_ = std::move(made);
+                                         });
+        }
         if (config_.main_window.visible) {
             window.show();
             if (config_.main_window.focused) window.focus();
@@ -100,7 +107,7 @@ public:
 private:
     const BackendConfig config_;
     ComApartment com_;
-    win32::WebView2Runtime runtime_;
+    std::optional<win32::WebView2Runtime> runtime_;  // none in the test build's stand-in
     win32::SingleInstance instance_;
     win32::MessageLoop loop_;
     win32::MessageTimer timer_;
