@@ -59,11 +59,10 @@ if(BUILD_TESTING)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
   add_dependencies(win32_tests second_copy)
 
-  # The real program where no WebView2 Runtime is installed, under Xvfb: its one message box,
-  # status 1, nothing written.
-  add_test(NAME program_without_webview2_runtime
-    COMMAND ${XVFB_RUN} -a /usr/bin/python3 -m pytest -q -p no:cacheprovider
-      ${CMAKE_SOURCE_DIR}/tests/windows/test_program_without_runtime.py)
-  set_tests_properties(program_without_webview2_runtime PROPERTIES TIMEOUT 300
+  # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
+  # where no WebView2 Runtime is installed, and the test build's window and tray icon.
+  add_test(NAME windows_program
+    COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider ${CMAKE_SOURCE_DIR}/tests/windows)
+  set_tests_properties(windows_program PROPERTIES TIMEOUT 600
     ENVIRONMENT "ZELO_WINDOWS_BUILD_DIR=${CMAKE_BINARY_DIR};WINEPREFIX=${WINE_PREFIX}")
 endif()

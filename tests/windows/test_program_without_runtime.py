@@ -2,19 +2,14 @@
 box that says what it needs and where that comes from, ends with status 1 once it is closed, and
 writes nothing, neither settings nor web engine data.
 
-Run by CTest in the Windows build, under xvfb-run, with ZELO_WINDOWS_BUILD_DIR and WINEPREFIX set.
 The box's text is read from Wine's own trace of the message box (the debug channel "msgbox").
 """
 
-import os
-import pathlib
 import shutil
 import subprocess
-import time
 
-BUILD = pathlib.Path(os.environ["ZELO_WINDOWS_BUILD_DIR"])
-PREFIX = pathlib.Path(os.environ["WINEPREFIX"])
-TITLE = "Zelo Vay"
+from wine_desktop import BUILD, program_folders, wait_for
+
 EXPECTED_TEXT = (
     "Zelo Vay needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer."
     "\\n\\nMicrosoft provides it free of charge: download the Evergreen Runtime from "
@@ -22,37 +17,16 @@ EXPECTED_TEXT = (
 )
 
 
-def program_folders():
-    """The program's folders in every Wine user's roaming and local application-data folders."""
-    users = PREFIX / "drive_c" / "users"
-    return [p for kind in ("Roaming", "Local") for p in users.glob(f"*/AppData/{kind}/Zelo-Vay")]
-
-
-def windows_named(title):
-    found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True)
-    return found.stdout.split()
-
-
-def wait_for(condition, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def test_without_the_runtime_one_message_box_says_what_is_needed_and_the_program_ends_with_1(tmp_path):
+def test_without_the_runtime_one_message_box_says_what_is_needed_and_the_program_ends_with_1(desktop, tmp_path):
     for folder in program_folders():
         shutil.rmtree(folder)
     trace = tmp_path / "wine.log"
-    env = dict(os.environ, WINEDEBUG="-all,+msgbox", WINEDLLOVERRIDES="mscoree,mshtml=")
+    env = dict(desktop.env, WINEDEBUG="-all,+msgbox")
     with open(trace, "w") as log:
         program = subprocess.Popen(["nice", "-n", "19", "wine", str(BUILD / "zelo-vay.exe")], env=env,
                                    stdout=log, stderr=log)
     try:
-        boxes = wait_for(lambda: windows_named(TITLE), 120, "the message box")
+        boxes = wait_for(lambda: desktop.windows_named("Zelo Vay"), 120, "the message box")
         assert len(boxes) == 1
         wait_for(lambda: "MSGBOX_OnInit" in trace.read_text(errors="replace"), 30, "the box's text")
         log_text = trace.read_text(errors="replace")
@@ -60,8 +34,8 @@ def test_without_the_runtime_one_message_box_says_what_is_needed_and_the_program
         assert f'MSGBOX_OnInit L"{EXPECTED_TEXT}"' in log_text
         assert program.poll() is None, "the program must wait until the box is closed"
 
-        subprocess.run(["xdotool", "windowfocus", "--sync", boxes[0]], check=True, timeout=10)
-        subprocess.run(["xdotool", "key", "Return"], check=True, timeout=10)
+        desktop.run("xdotool", "windowactivate", "--sync", boxes[0], check=True)
+        desktop.run("xdotool", "key", "Return", check=True)
         assert program.wait(timeout=60) == 1
     finally:
         if program.poll() is None:
