@@ -38,12 +38,28 @@ def test_the_tray_icon_is_docked_and_a_click_on_it_brings_back_the_window_alt_f4
     assert (place["x"], place["y"], place["width"], place["height"]) == (340, 392, 600, 240)
 
 
-def test_quit_in_the_tray_menu_ends_the_program_with_0(desktop, program):
-    icon = desktop.geometry(wait_for(desktop.docked_icons, 30, "the tray icon")[0])
+def open_menu(desktop, program, icon):
+    """Right-clicks the tray icon; the menu's X window (Wine shows it as one of the program's)."""
     desktop.run("xdotool", "mousemove", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2),
                 "click", "3", check=True)
-    # The menu opens with no entry picked: Up picks its last one, Quit.
-    desktop.run("xdotool", "sleep", "1.5", "key", "Up", "sleep", "0.3", "key", "Return", check=True)
+
+    def menu():
+        found = desktop.run("xdotool", "search", "--onlyvisible", "--classname", "zelo-vay-stand-in.exe").stdout
+        for window in found.split():
+            place = desktop.geometry(window)
+            if window != program.window and place["mapped"] and place["width"] > 40 and place["height"] > 20:
+                return window
+        return None
+
+    return desktop.geometry(wait_for(menu, 20, "the tray menu"))
+
+
+def test_quit_in_the_tray_menu_ends_the_program_with_0(desktop, program):
+    icon = desktop.geometry(wait_for(desktop.docked_icons, 30, "the tray icon")[0])
+    menu = open_menu(desktop, program, icon)
+    # Show Window, a separator, Quit: Quit is the last entry, at the menu's bottom.
+    desktop.run("xdotool", "mousemove", str(menu["x"] + menu["width"] // 2), str(menu["y"] + menu["height"] - 8),
+                "sleep", "0.3", "click", "1", check=True)
     assert program.process.wait(timeout=30) == 0
 
 
