@@ -53,8 +53,8 @@ if(BUILD_TESTING)
       WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
     zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp)
   endblock()
-  # The program's compiled-in table, decoded as the program decodes it.
-  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp)
+  # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
+  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp src/app_autostart_windows_test.cpp)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
   add_dependencies(win32_tests second_copy)

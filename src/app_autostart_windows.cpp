@@ -1,17 +1,14 @@
-// Start at login on Windows: a value under the current user's Run key.
 #include <windows.h>
 
 #include <stdexcept>
 
-#include "src/app_autostart.h"
+#include "src/app_autostart_windows.h"
 #include "store/utf8_path.h"
 
 namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 std::string system_error(DWORD code) {
     char* text = nullptr;
@@ -23,52 +20,42 @@ std::string system_error(DWORD code) {
     return message + " (os error " + std::to_string(code) + ")";
 }
 
-// The value `name` under the Run key: the command line the session runs at login.
-class RunKeyValue final : public LoginEntry {
-public:
-    explicit RunKeyValue(std::wstring name) : name_(std::move(name)) {}
-
-    fs::path running_program() const override {
-        std::wstring path(MAX_PATH, L'\0');
-        for (;;) {
-            const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-            if (length == 0)
-                throw std::runtime_error("cannot find the running program: " + system_error(GetLastError()));
-            if (length < path.size()) return path.substr(0, length);
-            path.resize(path.size() * 2);
-        }
-    }
-
-    // Whatever program the value starts, the session starts one at login.
-    bool enabled(const fs::path&) const override {
-        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(),
-                                            RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, nullptr, nullptr);
-        if (status == ERROR_FILE_NOT_FOUND) return false;
-        if (status != ERROR_SUCCESS)
-            throw std::runtime_error("cannot read the Run key: " + system_error(static_cast<DWORD>(status)));
-        return true;
-    }
-
-    void set_enabled(bool enable, const fs::path& program) const override {
-        if (!enable) {
-            const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str());
-            if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-                throw std::runtime_error("cannot remove the Run value: " + system_error(static_cast<DWORD>(status)));
-            return;
-        }
-        // Quoted, since the path may hold spaces.
-        const std::wstring command = L"\"" + program.wstring() + L"\"";
-        const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(), REG_SZ, command.c_str(),
-                                               static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-        if (status != ERROR_SUCCESS)
-            throw std::runtime_error("cannot write the Run value: " + system_error(static_cast<DWORD>(status)));
-    }
-
-private:
-    std::wstring name_;
-};
-
 }  // namespace
+
+fs::path RunKeyValue::running_program() const {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) throw std::runtime_error("cannot find the running program: " + system_error(GetLastError()));
+        if (length < path.size()) return path.substr(0, length);
+        path.resize(path.size() * 2);
+    }
+}
+
+bool RunKeyValue::enabled(const fs::path&) const {
+    // Either string type, only looked at: asking for an expandable one needs RRF_NOEXPAND.
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(),
+                                        RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, nullptr, nullptr);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS)
+        throw std::runtime_error("cannot read the Run key: " + system_error(static_cast<DWORD>(status)));
+    return true;
+}
+
+void RunKeyValue::set_enabled(bool enable, const fs::path& program) const {
+    if (!enable) {
+        const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str());
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+            throw std::runtime_error("cannot remove the Run value: " + system_error(static_cast<DWORD>(status)));
+        return;
+    }
+    // Quoted, since the path may hold spaces.
+    const std::wstring command = L"\"" + program.wstring() + L"\"";
+    const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(), REG_SZ, command.c_str(),
+                                           static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS)
+        throw std::runtime_error("cannot write the Run value: " + system_error(static_cast<DWORD>(status)));
+}
 
 std::shared_ptr<AutostartService> make_autostart_service(BackgroundPortal& portal, TaskRunner& tasks,
                                                          std::string_view product_name) {

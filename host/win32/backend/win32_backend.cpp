@@ -77,7 +77,11 @@ public:
         if (!instance_.sole_copy()) return loop_.quit();
         win32::MainWindow& window = windows_->main();
         if (runtime_) {
-            runtime_->create_environment(win32::webview2_user_data_folder(config_.identifier),
+            const std::filesystem::path user_data = win32::webview2_user_data_folder(config_.identifier);
+            // Without it the engine would keep its data beside the program.
+            if (user_data.empty())
+                fatal("building the application failed:", "the local application-data folder cannot be found");
+            runtime_->create_environment(user_data,
                                          [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> made) {
                                              if (FAILED(result))
                                                  fatal("building the application failed:",

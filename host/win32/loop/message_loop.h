@@ -23,8 +23,8 @@ public:
     // False once the loop has ended.
     bool post(std::function<void()> work) override;
 
-    // Dispatches the thread's messages until quit(); at once returns when quit() came first.
-    // Loop thread only.
+    // Dispatches the thread's messages until quit(), or returns at once when quit() came first.
+    // Both on the loop thread only: quit() posts to the calling thread's queue.
     void run();
     void quit();
 

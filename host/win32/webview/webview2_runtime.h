@@ -37,7 +37,7 @@ private:
 };
 
 // Where the engine keeps its user data: "<identifier>\WebView2" in the local (not roaming)
-// application-data folder.
+// application-data folder; empty when the system cannot tell where that folder is.
 std::filesystem::path webview2_user_data_folder(std::string_view identifier);
 
 // The one message box the program shows when it cannot run for want of the runtime: what it
