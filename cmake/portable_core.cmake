@@ -1,7 +1,7 @@
-# The portable core alone: zelo_base, zelo_host without the asset table, zelo_store and their
-# GoogleTest suites, with nothing from the Linux desktop (no GLib, GTK, WebKitGTK or Brotli).
-# This is what the Windows cross build compiles (scripts/test-windows-core); the window, the
-# tray and the web view have no Windows backend yet.
+# The portable core alone: zelo_base, zelo_host, zelo_store and their GoogleTest suites, with
+# nothing from the Linux desktop (no GLib, GTK, WebKitGTK or Brotli). The Windows cross build
+# (scripts/test-windows-core) compiles it under its program; on Linux it leaves out the asset
+# table, which needs the Brotli decoder.
 
 # nlohmann-json is header-only: its Debian headers, without the rest of /usr/include.
 set(JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
@@ -11,13 +11,17 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${JSON_INCLUDE})
 
 include(cmake/layers.cmake)
-# The asset table needs the Brotli decoder, which Debian ships for Linux only; the core can do
-# without it.
-get_target_property(host_sources zelo_host SOURCES)
-list(FILTER host_sources EXCLUDE REGEX "/host/bridge/assets\\.cpp$")
-set_target_properties(zelo_host PROPERTIES SOURCES "${host_sources}")
 if(WIN32)
+  # The Windows build's asset table is compressed with zlib (host/bridge/asset_compression.h),
+  # from MinGW's own zlib (libz-mingw-w64-dev).
+  set(ZLIB_USE_STATIC_LIBS ON)  # linked in, like the C++ runtime
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(zelo_host PRIVATE ZLIB::ZLIB)
   target_link_libraries(zelo_store PRIVATE shell32 ole32 uuid)  # SHGetKnownFolderPath
+else()
+  get_target_property(host_sources zelo_host SOURCES)
+  list(FILTER host_sources EXCLUDE REGEX "/host/bridge/(assets|asset_compression_posix)\\.cpp$")
+  set_target_properties(zelo_host PROPERTIES SOURCES "${host_sources}")
 endif()
 
 # GoogleTest from the sources Debian installs, built with this compiler.
@@ -48,21 +52,26 @@ if(BUILD_TESTING)
   zelo_include_root(zelo_test_helpers tests)
 
   # One test program per layer, as on Linux, without the tests that need what the core leaves
-  # out: the asset table, and symbolic links, file modes and fork() (store_file_safety_test,
+  # out: the asset table on Linux, and symbolic links, file modes and fork() (store_file_safety_test,
   # store_crash_test) on Windows.
   function(zelo_portable_tests name prefix layer)
     list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/)
     file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
-    list(FILTER sources EXCLUDE REGEX "/assets_test\\.cpp$")
+    if(NOT WIN32)
+      list(FILTER sources EXCLUDE REGEX "/assets_test\\.cpp$")
+    endif()
     if(WIN32)
       list(FILTER sources EXCLUDE REGEX "/store_(file_safety|crash)_test\\.cpp$")
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${layer} zelo_test_helpers GTest::gtest_main)
+    if(WIN32)
+      target_link_libraries(${name} PRIVATE ZLIB::ZLIB)  # the asset table's tests compress with it
+    endif()
     if(TARGET wine_prefix)
       add_dependencies(${name} wine_prefix)
     endif()
-    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
   endfunction()
 
   zelo_portable_tests(base_tests host zelo_base host/base/*.cpp)

@@ -40,6 +40,7 @@ int main() {
     const AppConfig& config = app_config();
 
     const BackendConfig backend_config{
+        .identifier = config.identifier,
         .main_window = config.windows.front(),
         .window_icon = config.window_icon,
         .assets = config.assets,

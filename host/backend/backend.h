@@ -20,6 +20,7 @@ namespace zelo {
 
 // What the backend needs to know of the program. Everything referred to must outlive the backend.
 struct BackendConfig {
+    std::string_view identifier;  // names the program's own folders and its claim to be the one running copy
     const WindowOptions& main_window;
     const IconImage& window_icon;
     const AssetTable& assets;

@@ -1,6 +1,6 @@
 #include "host/bridge/assets.h"
 
-#include <brotli/decode.h>
+#include "host/bridge/asset_compression.h"
 
 #include <algorithm>
 #include <array>
@@ -98,24 +98,6 @@ std::string lookup_key(std::string_view path) {
     return key.empty() ? "/" : key;
 }
 
-std::optional<std::string> decompress(std::span<const uint8_t> content) {
-    BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-    std::string out;
-    size_t available_in = content.size();
-    const uint8_t* next_in = content.data();
-    std::array<uint8_t, 65536> buffer;
-    BrotliDecoderResult result;
-    do {
-        size_t available_out = buffer.size();
-        uint8_t* next_out = buffer.data();
-        result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
-        out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - available_out);
-    } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
-    BrotliDecoderDestroyInstance(state);
-    if (result != BROTLI_DECODER_RESULT_SUCCESS) return std::nullopt;
-    return out;
-}
-
 std::string_view extension_of(std::string_view path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
@@ -185,7 +167,7 @@ std::variant<AssetResponse, std::string> resolve_asset(std::string_view url, Ass
     if (!asset) asset = find_asset(table, "/index.html");
     if (!asset) return "asset not found: " + path;
 
-    auto body = decompress(asset->content);
+    auto body = decompress_asset(asset->content);
     if (!body) return "failed to decompress asset " + std::string(asset->path);
 
     std::string_view type = sniff_content_type(*body);

@@ -9,7 +9,7 @@
 
 namespace zelo {
 
-// One file of the web build, compressed with Brotli.
+// One file of the web build, compressed (see asset_compression.h).
 struct EmbeddedAsset {
     std::string_view path;  // absolute request path, "/" separated
     std::span<const uint8_t> content;

@@ -1,19 +1,31 @@
 #include "host/bridge/assets.h"
 
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
+#ifdef _WIN32
+#include <zlib.h>
+#else
+#include <brotli/encode.h>
+#endif
+
 namespace zelo {
 namespace {
 
-std::vector<uint8_t> brotli(std::string_view text) {
+// A file compressed as the build compresses the table for this system (asset_compression.h).
+std::vector<uint8_t> compressed(std::string_view text) {
+#ifdef _WIN32
+    uLongf size = compressBound(text.size());
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 5);
+#else
     std::vector<uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
     size_t size = out.size();
     BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
                           reinterpret_cast<const uint8_t*>(text.data()), &size, out.data());
+#endif
     out.resize(size);
     return out;
 }
@@ -25,8 +37,8 @@ const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "rest";
 const std::string kScript = "export const a = 1;";
 
 struct Table {
-    std::vector<std::vector<uint8_t>> blobs{brotli(kPage), brotli(kSettings), brotli(kFont),
-                                            brotli(kPng),  brotli(kScript),   {1, 2, 3}};
+    std::vector<std::vector<uint8_t>> blobs{compressed(kPage), compressed(kSettings), compressed(kFont),
+                                            compressed(kPng),  compressed(kScript),   {1, 2, 3}};
     std::vector<EmbeddedAsset> entries{
         {"/index.html", blobs[0]},
         {"/settings.html", blobs[1]},

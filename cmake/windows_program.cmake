@@ -1,0 +1,68 @@
+# The Windows program, zelo-vay.exe, on the Win32 backend (host/${ZELO_BACKEND}/), after the
+# portable core of cmake/portable_core.cmake.
+
+# The build-time tools run here, so they are built for this machine as a project of their own.
+include(ExternalProject)
+set(BUILD_TOOLS ${CMAKE_BINARY_DIR}/build-tools)
+ExternalProject_Add(build_tools
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
+  BINARY_DIR ${BUILD_TOOLS}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${BUILD_TOOLS}/embed_assets ${BUILD_TOOLS}/render_icons)
+set(ZELO_EMBED_ASSETS ${BUILD_TOOLS}/embed_assets)
+set(ZELO_RENDER_ICONS ${BUILD_TOOLS}/render_icons)
+set(ZELO_EMBED_FLAGS --deflate)
+include(cmake/generated_sources.cmake)
+
+include(cmake/webview2_sdk.cmake)
+
+# The platform: host/<backend>/ defines zelo_backend, as on Linux.
+add_subdirectory(host/${ZELO_BACKEND})
+
+# The program's own parts. Start at login is a value under the current user's Run key.
+add_library(zelo_app STATIC src/app_config.cpp src/app_store.cpp src/app_autostart_windows.cpp
+  ${GENERATED}/asset_table.cpp ${GENERATED}/app_icons.cpp)
+zelo_include_root(zelo_app src)
+target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32)
+
+# A program of the window subsystem (no console), with its manifest: per-monitor DPI awareness.
+# The WebView2 loader is loaded from the program's own folder, so it is copied beside it.
+add_executable(zelo-vay WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
+target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
+target_link_options(zelo-vay PRIVATE $<$<CONFIG:Release>:-s>)  # shipped without symbols
+add_custom_command(TARGET zelo-vay POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
+  VERBATIM)
+
+# Test-only build: the same program with a plain stand-in in the web view's place.
+add_executable(zelo-vay-stand-in WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
+target_link_libraries(zelo-vay-stand-in PRIVATE zelo_app zelo_backend_stand_in)
+
+# ---- tests under Wine -------------------------------------------------------------------------
+if(BUILD_TESTING)
+  # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
+  # single-instance tests start beside them.
+  zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp)
+  # The main window's tests need a display, as Wine makes no top-level window without one: each
+  # runs on an Xvfb display of its own.
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  block()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+      WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
+    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp)
+  endblock()
+  # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
+  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp src/app_autostart_windows_test.cpp)
+  add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
+  target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
+  add_dependencies(win32_tests second_copy)
+
+  # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
+  # where no WebView2 Runtime is installed, and the test build's window and tray icon.
+  add_test(NAME windows_program
+    COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider ${CMAKE_SOURCE_DIR}/tests/windows)
+  set_tests_properties(windows_program PROPERTIES TIMEOUT 600
+    ENVIRONMENT "ZELO_WINDOWS_BUILD_DIR=${CMAKE_BINARY_DIR};WINEPREFIX=${WINE_PREFIX}")
+endif()

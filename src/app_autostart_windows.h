@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "src/app_autostart.h"
+
+namespace zelo {
+
+// Start at login on Windows: the value `name` under the current user's Run key, the command line
+// the session runs at login (the program's path, quoted).
+class RunKeyValue final : public LoginEntry {
+public:
+    static constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+    explicit RunKeyValue(std::wstring name) : name_(std::move(name)) {}
+
+    std::filesystem::path running_program() const override;
+    // Whatever program the value starts, the session starts one at login.
+    bool enabled(const std::filesystem::path& program) const override;
+    void set_enabled(bool enable, const std::filesystem::path& program) const override;
+
+private:
+    std::wstring name_;
+};
+
+}  // namespace zelo

@@ -1,0 +1,98 @@
+#include "host/win32/window/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <vector>
+
+namespace zelo::win32 {
+namespace {
+
+const WindowOptions kMain{
+    .label = "main",
+    .page = "index.html",
+    .title = "Zelo Vay",
+    .width = 600,
+    .height = 240,
+    .resizable = true,
+    .closable = true,
+    .focused = true,
+    .visible = true,
+    .decorations = false,
+    .always_on_top = false,
+    .skip_taskbar = true,
+};
+
+// The window as the program makes it: per-monitor DPI aware (the program's manifest says so),
+// with COM for the taskbar-list service.
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
+    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+    void TearDown() override { CoUninitialize(); }
+
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{32} * 32 * 4, 0x80);
+    IconImage icon{32, 32, pixels};
+};
+
+TEST_F(MainWindowTest, IsMadeHiddenFramelessAtItsLogicalSizeTimesTheMonitorsScaleAndCentredOnIt) {
+    MainWindow window(kMain, icon);
+    EXPECT_FALSE(window.is_visible());
+    const auto monitor = window.current_monitor();
+    ASSERT_TRUE(monitor);
+    const int width = static_cast<int>(600 * monitor->scale_factor);
+    const int height = static_cast<int>(240 * monitor->scale_factor);
+
+    const Size outer = window.outer_size(), inner = window.inner_size();
+    EXPECT_EQ(outer.width, width);
+    EXPECT_EQ(outer.height, height);
+    // Frameless: the whole rectangle is client area.
+    EXPECT_EQ(inner.width, outer.width);
+    EXPECT_EQ(inner.height, outer.height);
+    const Point expected = centred_position(monitor->rect, width, height);
+    EXPECT_EQ(window.outer_position().x, expected.x);
+    EXPECT_EQ(window.outer_position().y, expected.y);
+    EXPECT_EQ(window.inner_position().x, expected.x);
+    EXPECT_EQ(window.title(), "Zelo Vay");
+    EXPECT_FALSE(window.is_decorated());
+}
+
+TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAndAfterEachShow) {
+    MainWindow window(kMain, icon);
+    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
+    window.show();
+    EXPECT_TRUE(window.is_visible());
+    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
+}
+
+TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseEndsTheProgram) {
+    MainWindow window(kMain, icon);
+    window.show();
+    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window.is_visible());
+    EXPECT_TRUE(IsWindow(window.handle()));
+
+    int ends = 0;
+    window.use_taskbar_instead_of_tray(true, [&] { ++ends; });
+    window.show();
+    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(window.is_visible());
+}
+
+TEST_F(MainWindowTest, HidingNeverEndsTheWindowAndShowingAgainKeepsItsPlace) {
+    MainWindow window(kMain, icon);
+    window.show();
+    window.set_position({40, 30});
+    window.hide();
+    EXPECT_FALSE(window.is_visible());
+    EXPECT_FALSE(window.shown_for());
+    window.show();
+    EXPECT_EQ(window.outer_position().x, 40);
+    EXPECT_EQ(window.outer_position().y, 30);
+    EXPECT_TRUE(window.shown_for());
+}
+
+}  // namespace
+}  // namespace zelo::win32

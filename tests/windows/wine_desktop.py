@@ -1,0 +1,122 @@
+"""The Windows program under Wine on a virtual X display: the desktop and the program.
+
+ZELO_WINDOWS_BUILD_DIR names the Windows build and WINEPREFIX its Wine prefix (CTest sets both).
+"""
+
+import os
+import pathlib
+import subprocess
+import time
+
+BUILD = pathlib.Path(os.environ["ZELO_WINDOWS_BUILD_DIR"])
+PREFIX = pathlib.Path(os.environ["WINEPREFIX"])
+TITLE = "Zelo Vay"
+
+
+def wait_for(condition, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def program_folders():
+    """The program's folders in every Wine user's roaming and local application-data folders."""
+    users = PREFIX / "drive_c" / "users"
+    return [p for kind in ("Roaming", "Local") for p in users.glob(f"*/AppData/{kind}/Zelo-Vay")]
+
+
+class Desktop:
+    """Xvfb on a free display, with openbox and the XEmbed tray host trayer at the bottom right."""
+
+    def __init__(self, screen="1280x1024"):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-noreset", "-nolisten", "tcp"],
+            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            self.display = ":" + pipe.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.others = [subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)]
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root").stdout, 30, "openbox")
+        self.others.append(subprocess.Popen(
+            ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "100",
+             "--height", "32"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_for(lambda: self.tray_panel(), 30, "trayer")
+
+    def run(self, *command, check=False):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True, check=check, timeout=30)
+
+    def windows_named(self, title):
+        return self.run("xdotool", "search", "--name", f"^{title}$").stdout.split()
+
+    def tree(self):
+        return self.run("xwininfo", "-root", "-tree").stdout
+
+    def tray_panel(self):
+        return [line for line in self.tree().splitlines() if '("panel" "trayer")' in line]
+
+    def docked_icons(self):
+        """Windows of Wine's that the tray host has embedded."""
+        lines = self.tree().splitlines()
+        for i, line in enumerate(lines):
+            if '("panel" "trayer")' in line:
+                depth = len(line) - len(line.lstrip())
+                inside = []
+                for below in lines[i + 1:]:
+                    if below.strip() and len(below) - len(below.lstrip()) <= depth:
+                        break
+                    if '("explorer.exe" "explorer.exe")' in below:
+                        inside.append(below.split()[0])
+                return inside
+        return []
+
+    def geometry(self, window):
+        info = self.run("xwininfo", "-id", window).stdout
+        value = {}
+        for key, label in (("x", "Absolute upper-left X:"), ("y", "Absolute upper-left Y:"),
+                           ("width", "Width:"), ("height", "Height:")):
+            value[key] = int(next(line.split(":")[1] for line in info.splitlines() if line.strip().startswith(label)))
+        value["mapped"] = "IsViewable" in info
+        return value
+
+    def run_program_once(self, log, timeout=60):
+        """Runs another copy of the stand-in to its end; its exit status."""
+        with open(log, "w") as output:
+            return subprocess.run(["wine", str(BUILD / "zelo-vay-stand-in.exe")], env=self.env, stdout=output,
+                                  stderr=output, timeout=timeout).returncode
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+        for process in reversed(self.others + [self.xvfb]):
+            process.terminate()
+            process.wait()
+
+
+class Program:
+    """zelo-vay-stand-in.exe: the program as built, with a plain area in the web view's place."""
+
+    def __init__(self, desktop, log):
+        self.desktop = desktop
+        self.log = open(log, "w")
+        self.process = subprocess.Popen(["nice", "-n", "19", "wine", str(BUILD / "zelo-vay-stand-in.exe")],
+                                        env=desktop.env, stdout=self.log, stderr=self.log)
+        self.window = wait_for(lambda: self.mapped_window(), 120, "the main window")
+
+    def mapped_window(self):
+        for window in self.desktop.windows_named(TITLE):
+            if self.desktop.geometry(window)["mapped"]:
+                return window
+        return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
