@@ -52,6 +52,7 @@ if(BUILD_TESTING)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
       WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
     zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp)
+    target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
   # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
   zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp src/app_autostart_windows_test.cpp)

@@ -6,23 +6,13 @@
 
 #include <vector>
 
+#include "src/app_config.h"
+
 namespace zelo::win32 {
 namespace {
 
-const WindowOptions kMain{
-    .label = "main",
-    .page = "index.html",
-    .title = "Zelo Vay",
-    .width = 600,
-    .height = 240,
-    .resizable = true,
-    .closable = true,
-    .focused = true,
-    .visible = true,
-    .decorations = false,
-    .always_on_top = false,
-    .skip_taskbar = true,
-};
+// The window as the program configures it.
+const WindowOptions& kMain = app_config().windows.front();
 
 // The window as the program makes it: per-monitor DPI aware (the program's manifest says so),
 // with COM for the taskbar-list service.
