@@ -4,10 +4,12 @@ namespace zelo {
 
 struct Rect {
     int x, y, width, height;
+    bool operator==(const Rect&) const = default;
 };
 
 struct Point {
     int x, y;
+    bool operator==(const Point&) const = default;
 };
 
 // Where a window of the given client size sits centred on a monitor's full rectangle, all in

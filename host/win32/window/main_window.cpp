@@ -9,6 +9,8 @@
 #include "host/base/guard.h"
 #include "host/base/loop_thread.h"
 #include "host/win32/wide_text.h"
+#include "host/win32/window/persons_desktop.h"
+#include "host/window/coming_forward.h"
 
 namespace zelo::win32 {
 namespace {
@@ -74,7 +76,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon)
     // Window Manager draws its shadow around the frameless window. Its answer changes nothing.
     const MARGINS shadow{1, 1, 1, 1};
     DwmExtendFrameIntoClientArea(window_, &shadow);
-    centre_on_nearest_monitor({options.width, options.height});
+    centre_on(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), {options.width, options.height});
     if (options.skip_taskbar) set_taskbar_button(false);
 }
 
@@ -107,6 +109,7 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_EXITSIZEMOVE: moved_by_person_ = true; return std::nullopt;
         case WM_ACTIVATE:
             if (LOWORD(wparam) != WA_INACTIVE && staying_above_) stop_staying_above();
             return std::nullopt;
@@ -136,8 +139,7 @@ void MainWindow::paint() {
     EndPaint(window_, &paint);
 }
 
-void MainWindow::centre_on_nearest_monitor(Size logical) {
-    HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
+void MainWindow::centre_on(HMONITOR monitor, Size logical) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(monitor, &info)) fatal("Can't center window.", "the monitor cannot be found");
@@ -147,6 +149,21 @@ void MainWindow::centre_on_nearest_monitor(Size logical) {
     const Point at = centred_position(rect_of(info.rcMonitor), width, height);
     if (!SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE))
         fatal("Can't center window.", error_text(GetLastError()));
+}
+
+void MainWindow::place_where_person_works() {
+    if (IsZoomed(window_)) return;  // it stays filling its monitor's work area
+    RECT r;
+    if (!GetWindowRect(window_, &r)) return;
+    const Rect window = rect_of(r);
+    const auto wanted = position_coming_forward(read_persons_desktop(), window, moved_by_person_);
+    if (!wanted || (wanted->x == window.x && wanted->y == window.y)) return;
+    // Centred again, at the size its present logical size has on the monitor it goes to.
+    moved_by_person_ = false;
+    const POINT middle{wanted->x + window.width / 2, wanted->y + window.height / 2};
+    const int dpi = static_cast<int>(GetDpiForWindow(window_));
+    centre_on(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST),
+              {MulDiv(window.width, kDefaultDpi, dpi), MulDiv(window.height, kDefaultDpi, dpi)});
 }
 
 void MainWindow::set_taskbar_button(bool present) {
@@ -254,6 +271,7 @@ void MainWindow::unminimize() { ShowWindow(window_, SW_RESTORE); }
 
 void MainWindow::show() {
     assert_loop_thread();
+    if (!IsWindowVisible(window_)) place_where_person_works();
     ShowWindow(window_, SW_SHOW);
     // The taskbar gives a window its button back each time it is shown.
     if (!taskbar_button_) set_taskbar_button(false);
@@ -279,12 +297,15 @@ void MainWindow::set_size(Size size) {
 }
 
 void MainWindow::set_position(Point position) {
+    // A window put somewhere by its page is kept there as one the person dragged.
+    moved_by_person_ = true;
     SetWindowPos(window_, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::focus() {
     assert_loop_thread();
     if (!IsWindowVisible(window_) || IsIconic(window_)) return;
+    if (GetForegroundWindow() != window_) place_where_person_works();
     if (SetForegroundWindow(window_) && GetForegroundWindow() == window_) return mark_on_screen();
     // The system refuses the foreground to a program the person is not using, unless a key went
     // to it last: one press and release of the left Alt key, then ask once more.
@@ -300,6 +321,7 @@ void MainWindow::focus() {
 void MainWindow::show_without_focus() {
     assert_loop_thread();
     staying_above_ = true;
+    place_where_person_works();
     SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (!taskbar_button_) set_taskbar_button(false);
     mark_on_screen();

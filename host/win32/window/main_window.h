@@ -16,7 +16,8 @@ namespace zelo::win32 {
 // The frameless main window: an ordinary overlapped window (so that the system's move, size,
 // minimize, maximize, snap and Alt+F4 stay available) whose whole rectangle is client area, with
 // the frame shadow of the Desktop Window Manager and no taskbar button. Its size is logical
-// pixels times the DPI of the monitor it is on; it is centred on the nearest monitor when made.
+// pixels times the DPI of the monitor it is on; it is centred on the nearest monitor when made,
+// and each time it comes forward goes to the monitor the person is using (coming_forward.h).
 // The web view is not in it yet: until then its client area shows the page's dark background.
 class MainWindow final : public PageWindow {
 public:
@@ -76,8 +77,11 @@ private:
     // Whole rectangle as client area; a maximized window keeps to its monitor's work area.
     void fit_client_area(RECT& proposed);
     void paint();
-    // Centres the window, at `logical` size times the monitor's DPI, on the monitor nearest to it.
-    void centre_on_nearest_monitor(Size logical);
+    // Centres the window on `monitor`, at `logical` size times that monitor's DPI.
+    void centre_on(HMONITOR monitor, Size logical);
+    // Before the window comes forward: onto the monitor the person is using, unless it is
+    // maximized or the person put it somewhere on that monitor.
+    void place_where_person_works();
     // Removes (or gives back) the window's taskbar button through the taskbar-list service.
     void set_taskbar_button(bool present);
     // Back to the window's own stacking after show_without_focus().
@@ -91,6 +95,7 @@ private:
     bool always_on_top_;
     bool staying_above_ = false;
     bool taskbar_button_ = false;
+    bool moved_by_person_ = false;  // dragged, or put somewhere by the page, since last centred
     HRESULT taskbar_result_ = S_OK;
     std::optional<std::chrono::steady_clock::time_point> on_screen_since_;
     std::function<void()> end_process_on_close_;
