@@ -65,6 +65,7 @@ if(BUILD_TESTING)
   block()
     set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
       WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
+    set(WINE_TEST_PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
     zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
@@ -84,4 +85,5 @@ if(BUILD_TESTING)
     COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider ${CMAKE_SOURCE_DIR}/tests/windows/test_installer.py)
   set_tests_properties(windows_program windows_installer PROPERTIES TIMEOUT 600
     ENVIRONMENT "ZELO_WINDOWS_BUILD_DIR=${CMAKE_BINARY_DIR};WINEPREFIX=${WINE_PREFIX}")
+  set_tests_properties(windows_program windows_installer PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
 endif()
