@@ -6,7 +6,6 @@ too before they look.
 """
 
 import getpass
-import os
 import pathlib
 import re
 import shutil
