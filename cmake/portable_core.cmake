@@ -47,6 +47,27 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   add_custom_target(wine_prefix ALL DEPENDS ${CMAKE_BINARY_DIR}/wine-prefix.stamp)
 endif()
 
+if(BUILD_TESTING AND TARGET wine_prefix)
+  # One Wine server, without a display, for every test that needs none. Started by a test, the
+  # server would inherit that test's output and CTest would wait for it to end, so each test would
+  # start a server of its own again (about 4 s). Here it starts with its output elsewhere, with
+  # Wine's own processes, and stays until the last such test is over.
+  find_program(WINESERVER wineserver REQUIRED)
+  set(server_env ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY WINEPREFIX=${WINE_PREFIX}
+    WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+  # -p300: were CTest stopped before the stop test, the server still ends 5 minutes after its last
+  # program.
+  add_test(NAME wine_server_start COMMAND ${server_env} sh -c
+    "{ '${WINESERVER}' -k; '${WINESERVER}' -w; '${WINESERVER}' -p300 && '${WINE}' cmd /c exit; } >/dev/null 2>&1")
+  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine_server)
+  add_test(NAME wine_server_stop COMMAND ${server_env} sh -c "{ '${WINESERVER}' -k; '${WINESERVER}' -w; } >/dev/null 2>&1; true")
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server)
+  # The tests on a display start a server of their own, which must not meet the one above: they
+  # come after it, one at a time, as each ends the prefix's server when it is over.
+  set(WINE_TEST_PROPERTIES FIXTURES_REQUIRED wine_server)
+  set(WINE_DISPLAY_TEST_PROPERTIES DEPENDS wine_server_stop RESOURCE_LOCK wine_display)
+endif()
+
 if(BUILD_TESTING)
   add_library(zelo_test_helpers INTERFACE)
   zelo_include_root(zelo_test_helpers tests)
@@ -71,7 +92,8 @@ if(BUILD_TESTING)
     if(TARGET wine_prefix)
       add_dependencies(${name} wine_prefix)
     endif()
-    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 120 ${WINE_TEST_PROPERTIES})
   endfunction()
 
   zelo_portable_tests(base_tests host zelo_base host/base/*.cpp)

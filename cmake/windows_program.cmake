@@ -36,6 +36,20 @@ add_custom_command(TARGET zelo-vay POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
   VERBATIM)
 
+# The per-user installer, zelo-vay-setup.exe (packaging/windows/zelo-vay.nsi), built with NSIS
+# (Debian's nsis) in every build, so that its tests always have it.
+find_program(MAKENSIS makensis REQUIRED)
+set(ZELO_INSTALLER ${CMAKE_BINARY_DIR}/zelo-vay-setup.exe)
+set(ZELO_INSTALLER_SCRIPT ${CMAKE_SOURCE_DIR}/packaging/windows/zelo-vay.nsi)
+add_custom_command(
+  OUTPUT ${ZELO_INSTALLER}
+  COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=$<TARGET_FILE:zelo-vay>
+    -DLOADER=${WEBVIEW2_LOADER_DLL} -DICON=${ICONS_OUT}/icon.ico -DOUTFILE=${ZELO_INSTALLER} ${ZELO_INSTALLER_SCRIPT}
+  DEPENDS zelo-vay ${ZELO_INSTALLER_SCRIPT} ${CMAKE_BINARY_DIR}/icons.stamp
+  COMMENT "Making the installer"
+  VERBATIM)
+add_custom_target(installer ALL DEPENDS ${ZELO_INSTALLER})
+
 # Test-only build: the same program with a plain stand-in in the web view's place.
 add_executable(zelo-vay-stand-in WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
 target_link_libraries(zelo-vay-stand-in PRIVATE zelo_app zelo_backend_stand_in)
@@ -51,6 +65,7 @@ if(BUILD_TESTING)
   block()
     set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
       WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
+    set(WINE_TEST_PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
     zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
@@ -63,7 +78,12 @@ if(BUILD_TESTING)
   # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
   # where no WebView2 Runtime is installed, and the test build's window and tray icon.
   add_test(NAME windows_program
-    COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider ${CMAKE_SOURCE_DIR}/tests/windows)
-  set_tests_properties(windows_program PROPERTIES TIMEOUT 600
+    COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider ${CMAKE_SOURCE_DIR}/tests/windows
+      --ignore=${CMAKE_SOURCE_DIR}/tests/windows/test_installer.py)
+  # The installer, zelo-vay-setup.exe, and its uninstaller, run silently in the same prefix.
+  add_test(NAME windows_installer
+    COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider ${CMAKE_SOURCE_DIR}/tests/windows/test_installer.py)
+  set_tests_properties(windows_program windows_installer PROPERTIES TIMEOUT 600
     ENVIRONMENT "ZELO_WINDOWS_BUILD_DIR=${CMAKE_BINARY_DIR};WINEPREFIX=${WINE_PREFIX}")
+  set_tests_properties(windows_program windows_installer PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
 endif()
