@@ -111,8 +111,29 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             if (LOWORD(wparam) != WA_INACTIVE && staying_above_) stop_staying_above();
             return std::nullopt;
         case WM_SHOWWINDOW:
-            if (wparam) mark_on_screen();
-            else on_screen_since_.reset();
+            if (wparam) {
+                mark_on_screen();
+            } else {
+                on_screen_since_.reset();
+                if (content_) content_->tell_on_screen(false);
+            }
+            return std::nullopt;
+        case WM_WINDOWPOSCHANGED:
+            // Shown, hidden, minimized or restored; the system goes on to send WM_SIZE and WM_MOVE.
+            update_content_visibility();
+            return std::nullopt;
+        case WM_SIZE:
+            if (content_) {
+                RECT client{};
+                GetClientRect(window_, &client);
+                content_->fit_to(client);
+            }
+            return std::nullopt;
+        case WM_MOVE:
+            if (content_) content_->window_moved();
+            return std::nullopt;
+        case WM_SETFOCUS:
+            if (content_) content_->take_focus();
             return std::nullopt;
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: paint(); return 0;
@@ -310,7 +331,23 @@ void MainWindow::stop_staying_above() {
     if (!always_on_top_) SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void MainWindow::mark_on_screen() { on_screen_since_ = std::chrono::steady_clock::now(); }
+void MainWindow::mark_on_screen() {
+    on_screen_since_ = std::chrono::steady_clock::now();
+    if (content_) content_->tell_on_screen(true);
+}
+
+void MainWindow::set_content(WindowContent* content) {
+    content_ = content;
+    if (!content_) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    content_->fit_to(client);
+    update_content_visibility();
+}
+
+void MainWindow::update_content_visibility() {
+    if (content_) content_->set_visible(IsWindowVisible(window_) && !IsIconic(window_));
+}
 
 std::optional<std::chrono::milliseconds> MainWindow::shown_for() {
     if (!on_screen_since_ || !IsWindowVisible(window_)) return std::nullopt;
