@@ -78,7 +78,9 @@ public:
         if (!instance_.sole_copy()) return loop_.quit();
         win32::MainWindow& window = windows_->main();
         if (runtime_) start_web_view();
-        if (config_.main_window.visible) {
+        if (config_.main_window.visible && runtime_) {
+            window.reveal_when_page_shown(config_.main_window.focused);
+        } else if (config_.main_window.visible) {
             window.show();
             if (config_.main_window.focused) window.focus();
         }

@@ -17,6 +17,9 @@ constexpr wchar_t kWindowClass[] = L"Zelo-Vay main window";
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 // Until the web view fills the window: the dark colour mode's background.
 constexpr COLORREF kBackground = RGB(0x12, 0x12, 0x12);
+// A page that never says it shows something still gets its window on screen after this long.
+constexpr UINT kRevealCeilingMs = 2000;
+constexpr UINT_PTR kRevealTimer = 1;
 
 UINT monitor_dpi(HMONITOR monitor) {
     UINT x = kDefaultDpi, y = kDefaultDpi;
@@ -107,6 +110,10 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_TIMER:
+            if (wparam != kRevealTimer) return std::nullopt;
+            reveal();
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wparam) != WA_INACTIVE && staying_above_) stop_staying_above();
             return std::nullopt;
@@ -273,8 +280,24 @@ void MainWindow::unmaximize() { ShowWindow(window_, SW_RESTORE); }
 void MainWindow::minimize() { ShowWindow(window_, SW_MINIMIZE); }
 void MainWindow::unminimize() { ShowWindow(window_, SW_RESTORE); }
 
+void MainWindow::reveal_when_page_shown(bool focus) {
+    reveal_pending_ = true;
+    focus_when_revealed_ = focus;
+    SetTimer(window_, kRevealTimer, kRevealCeilingMs, nullptr);
+}
+
+void MainWindow::page_shown() { reveal(); }
+
+void MainWindow::reveal() {
+    KillTimer(window_, kRevealTimer);
+    if (!reveal_pending_) return;
+    show();
+    if (focus_when_revealed_) focus();
+}
+
 void MainWindow::show() {
     assert_loop_thread();
+    reveal_pending_ = false;
     ShowWindow(window_, SW_SHOW);
     // The taskbar gives a window its button back each time it is shown.
     if (!taskbar_button_) set_taskbar_button(false);
@@ -282,6 +305,7 @@ void MainWindow::show() {
 
 void MainWindow::hide() {
     assert_loop_thread();
+    reveal_pending_ = false;  // a page that hides its window before it came on screen keeps it hidden
     if (staying_above_) stop_staying_above();
     ShowWindow(window_, SW_HIDE);
 }

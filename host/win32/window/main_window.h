@@ -34,6 +34,11 @@ public:
     // What fills the client area from now on, or nothing; it must outlive the window or be
     // replaced first.
     void set_content(WindowContent* content);
+    // Comes on screen (and takes the focus, if `focus`) once its page says it shows something,
+    // or after a ceiling if it never does, so that nobody sees it empty. A show or hide before
+    // that takes its place.
+    void reveal_when_page_shown(bool focus);
+    void page_shown();
 
     // PageWindow
     double scale_factor() override;
@@ -88,6 +93,7 @@ private:
     void stop_staying_above();
     void mark_on_screen();
     void update_content_visibility();
+    void reveal();
 
     std::string label_;
     HWND window_ = nullptr;
@@ -100,6 +106,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> on_screen_since_;
     std::function<void()> end_process_on_close_;
     WindowContent* content_ = nullptr;
+    bool reveal_pending_ = false;
+    bool focus_when_revealed_ = false;
 };
 
 }  // namespace zelo::win32

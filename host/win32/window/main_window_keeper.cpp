@@ -25,7 +25,7 @@ void MainWindowKeeper::show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment
                                                              .page = std::string(main_options_.page),
                                                              .assets = assets_,
                                                              .bridge = bridge_,
-                                                             .page_shown = nullptr,
+                                                             .page_shown = [this] { main().page_shown(); },
                                                              .engine_lost = std::move(engine_lost)});
     window.set_content(page_.get());
 }
