@@ -16,11 +16,9 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (IsEqualIID(id, IID_IUnknown)) *object = static_cast<IUnknown*>(static_cast<First*>(this));
-        ((*object == nullptr && IsEqualIID(id, IidOf<Interfaces>::value)
-              ? void(*object = static_cast<Interfaces*>(this))
-              : void()),
-         ...);
+        // IUnknown is the first interface's; any other is the interface of that IID, if one is.
+        if (IsEqualIID(id, IID_IUnknown)) *object = static_cast<First*>(this);
+        else (void)((IsEqualIID(id, IidOf<Interfaces>::value) && (*object = static_cast<Interfaces*>(this))) || ...);
         if (*object == nullptr) return E_NOINTERFACE;
         AddRef();
         return S_OK;
