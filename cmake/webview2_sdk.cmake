@@ -32,4 +32,12 @@ endif()
 
 add_library(webview2_sdk INTERFACE)
 target_include_directories(webview2_sdk SYSTEM INTERFACE ${WEBVIEW2_SDK}/build/native/include)
+# The runtime version the SDK was made for, which the program's environment options name as the
+# loader would without them.
+file(STRINGS ${WEBVIEW2_SDK}/build/native/include/WebView2EnvironmentOptions.h target_line
+  REGEX "#define CORE_WEBVIEW_TARGET_PRODUCT_VERSION")
+if(NOT target_line MATCHES "L\"([0-9.]+)\"")
+  message(FATAL_ERROR "the WebView2 SDK names no target runtime version")
+endif()
+target_compile_definitions(webview2_sdk INTERFACE "ZELO_WEBVIEW2_TARGET_VERSION=\"${CMAKE_MATCH_1}\"")
 set(WEBVIEW2_LOADER_DLL ${WEBVIEW2_SDK}/build/native/x64/WebView2Loader.dll)

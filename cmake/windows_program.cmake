@@ -58,7 +58,7 @@ target_link_libraries(zelo-vay-stand-in PRIVATE zelo_app zelo_backend_stand_in)
 if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
   # single-instance tests start beside them.
-  zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp)
+  zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp host/win32/webview/*.cpp)
   # The main window's tests need a display, as Wine makes no top-level window without one: each
   # runs on an Xvfb display of its own.
   find_program(XVFB_RUN xvfb-run REQUIRED)

@@ -63,8 +63,9 @@ public:
     InputIdleTime& idle_time() override { return idle_time_; }
     BackgroundPortal& background_portal() override { return background_portal_; }
 
-    std::unique_ptr<WindowDirectory> make_windows(Bridge&) override {
-        auto windows = std::make_unique<win32::MainWindowKeeper>(config_.main_window, config_.window_icon);
+    std::unique_ptr<WindowDirectory> make_windows(Bridge& bridge) override {
+        auto windows = std::make_unique<win32::MainWindowKeeper>(config_.main_window, config_.window_icon,
+                                                                 config_.assets, bridge);
         windows_ = windows.get();
         return windows;
     }
@@ -76,20 +77,10 @@ public:
         // Another copy runs and has been asked to show its window: this one makes none and ends.
         if (!instance_.sole_copy()) return loop_.quit();
         win32::MainWindow& window = windows_->main();
-        if (runtime_) {
-            const std::filesystem::path user_data = win32::webview2_user_data_folder(config_.identifier);
-            // Without it the engine would keep its data beside the program.
-            if (user_data.empty())
-                fatal("building the application failed:", "the local application-data folder cannot be found");
-            runtime_->create_environment(user_data,
-                                         [this](HRESULT result, Microsoft::WRL::ComPtr<ICoreWebView2Environment> made) {
-                                             if (FAILED(result))
-                                                 fatal("building the application failed:",
-                                                       "the web engine cannot start: " + win32::error_text(result));
-                                             environment_ = std::move(made);
-                                         });
-        }
-        if (config_.main_window.visible) {
+        if (runtime_) start_web_view();
+        if (config_.main_window.visible && runtime_) {
+            window.reveal_when_page_shown(config_.main_window.focused);
+        } else if (config_.main_window.visible) {
             window.show();
             if (config_.main_window.focused) window.focus();
         }
@@ -109,6 +100,21 @@ public:
     void quit_loop() override { loop_.quit(); }
 
 private:
+    // Starts the web engine and puts its web view, with the page, into the main window; again
+    // should the engine's browser process end.
+    void start_web_view() {
+        const std::filesystem::path user_data = win32::webview2_user_data_folder(config_.identifier);
+        // Without it the engine would keep its data beside the program.
+        if (user_data.empty())
+            fatal("building the application failed:", "the local application-data folder cannot be found");
+        runtime_->create_environment(user_data, [this](HRESULT result,
+                                                       Microsoft::WRL::ComPtr<ICoreWebView2Environment> made) {
+            if (FAILED(result))
+                fatal("building the application failed:", "the web engine cannot start: " + win32::error_text(result));
+            windows_->show_page(std::move(made), [this] { loop_.post([this] { start_web_view(); }); });
+        });
+    }
+
     const BackendConfig config_;
     ComApartment com_;
     std::optional<win32::WebView2Runtime> runtime_;  // none in the test build's stand-in
@@ -118,7 +124,6 @@ private:
     win32::InputIdleTime idle_time_;
     win32::NoBackgroundPortal background_portal_;
     win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
-    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
 };
 
 }  // namespace

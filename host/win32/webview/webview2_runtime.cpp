@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "host/win32/webview/com_callback.h"
+#include "host/win32/webview/environment_options.h"
 #include "host/win32/wide_text.h"
 
 namespace zelo::win32 {
@@ -58,7 +59,7 @@ void WebView2Runtime::create_environment(const std::filesystem::path& user_data_
             ready(result, Microsoft::WRL::ComPtr<ICoreWebView2Environment>(environment));
             return S_OK;
         });
-    const HRESULT started = create_(nullptr, user_data_folder.c_str(), nullptr, completed);
+    const HRESULT started = create_(nullptr, user_data_folder.c_str(), make_environment_options().Get(), completed);
     completed->Release();
     if (FAILED(started)) ready(started, nullptr);
 }

@@ -23,8 +23,9 @@ public:
     const std::wstring& version() const { return version_; }
 
     using EnvironmentReady = std::function<void(HRESULT, Microsoft::WRL::ComPtr<ICoreWebView2Environment>)>;
-    // Starts making the engine's environment with its user data in `user_data_folder`; `ready`
-    // runs on the loop thread with the environment or the failure.
+    // Starts making the engine's environment with its user data in `user_data_folder` and the
+    // program's options (environment_options.h); `ready` runs on the loop thread with the
+    // environment or the failure.
     void create_environment(const std::filesystem::path& user_data_folder, const EnvironmentReady& ready) const;
 
 private:

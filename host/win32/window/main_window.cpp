@@ -19,6 +19,9 @@ constexpr wchar_t kWindowClass[] = L"Zelo-Vay main window";
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 // Until the web view fills the window: the dark colour mode's background.
 constexpr COLORREF kBackground = RGB(0x12, 0x12, 0x12);
+// A page that never says it shows something still gets its window on screen after this long.
+constexpr UINT kRevealCeilingMs = 2000;
+constexpr UINT_PTR kRevealTimer = 1;
 
 UINT monitor_dpi(HMONITOR monitor) {
     UINT x = kDefaultDpi, y = kDefaultDpi;
@@ -110,12 +113,37 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             return 0;
         }
         case WM_EXITSIZEMOVE: moved_by_person_ = true; return std::nullopt;
+        case WM_TIMER:
+            if (wparam != kRevealTimer) return std::nullopt;
+            reveal();
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wparam) != WA_INACTIVE && staying_above_) stop_staying_above();
             return std::nullopt;
         case WM_SHOWWINDOW:
-            if (wparam) mark_on_screen();
-            else on_screen_since_.reset();
+            if (wparam) {
+                mark_on_screen();
+            } else {
+                on_screen_since_.reset();
+                if (content_) content_->tell_on_screen(false);
+            }
+            return std::nullopt;
+        case WM_WINDOWPOSCHANGED:
+            // Shown, hidden, minimized or restored; the system goes on to send WM_SIZE and WM_MOVE.
+            update_content_visibility();
+            return std::nullopt;
+        case WM_SIZE:
+            if (content_) {
+                RECT client{};
+                GetClientRect(window_, &client);
+                content_->fit_to(client);
+            }
+            return std::nullopt;
+        case WM_MOVE:
+            if (content_) content_->window_moved();
+            return std::nullopt;
+        case WM_SETFOCUS:
+            if (content_) content_->take_focus();
             return std::nullopt;
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: paint(); return 0;
@@ -269,8 +297,24 @@ void MainWindow::unmaximize() { ShowWindow(window_, SW_RESTORE); }
 void MainWindow::minimize() { ShowWindow(window_, SW_MINIMIZE); }
 void MainWindow::unminimize() { ShowWindow(window_, SW_RESTORE); }
 
+void MainWindow::reveal_when_page_shown(bool focus) {
+    reveal_pending_ = true;
+    focus_when_revealed_ = focus;
+    SetTimer(window_, kRevealTimer, kRevealCeilingMs, nullptr);
+}
+
+void MainWindow::page_shown() { reveal(); }
+
+void MainWindow::reveal() {
+    KillTimer(window_, kRevealTimer);
+    if (!reveal_pending_) return;
+    show();
+    if (focus_when_revealed_) focus();
+}
+
 void MainWindow::show() {
     assert_loop_thread();
+    reveal_pending_ = false;
     if (!IsWindowVisible(window_)) place_where_person_works();
     ShowWindow(window_, SW_SHOW);
     // The taskbar gives a window its button back each time it is shown.
@@ -279,6 +323,7 @@ void MainWindow::show() {
 
 void MainWindow::hide() {
     assert_loop_thread();
+    reveal_pending_ = false;  // a page that hides its window before it came on screen keeps it hidden
     if (staying_above_) stop_staying_above();
     ShowWindow(window_, SW_HIDE);
 }
@@ -332,7 +377,23 @@ void MainWindow::stop_staying_above() {
     if (!always_on_top_) SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void MainWindow::mark_on_screen() { on_screen_since_ = std::chrono::steady_clock::now(); }
+void MainWindow::mark_on_screen() {
+    on_screen_since_ = std::chrono::steady_clock::now();
+    if (content_) content_->tell_on_screen(true);
+}
+
+void MainWindow::set_content(WindowContent* content) {
+    content_ = content;
+    if (!content_) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    content_->fit_to(client);
+    update_content_visibility();
+}
+
+void MainWindow::update_content_visibility() {
+    if (content_) content_->set_visible(IsWindowVisible(window_) && !IsIconic(window_));
+}
 
 std::optional<std::chrono::milliseconds> MainWindow::shown_for() {
     if (!on_screen_since_ || !IsWindowVisible(window_)) return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "host/base/icon_image.h"
 #include "host/win32/window/icon_handle.h"
+#include "host/win32/window/window_content.h"
 #include "host/window/page_window.h"
 #include "host/window/window_options.h"
 
@@ -18,7 +19,7 @@ namespace zelo::win32 {
 // the frame shadow of the Desktop Window Manager and no taskbar button. Its size is logical
 // pixels times the DPI of the monitor it is on; it is centred on the nearest monitor when made,
 // and each time it comes forward goes to the monitor the person is using (coming_forward.h).
-// The web view is not in it yet: until then its client area shows the page's dark background.
+// Until its content (the web view) paints, its client area shows the page's dark background.
 class MainWindow final : public PageWindow {
 public:
     // Makes the window hidden; show() brings it on screen.
@@ -31,6 +32,14 @@ public:
     const std::string& label() const { return label_; }
     // The taskbar-list service's answer when the window's button was last removed or added.
     HRESULT taskbar_result() const { return taskbar_result_; }
+    // What fills the client area from now on, or nothing; it must outlive the window or be
+    // replaced first.
+    void set_content(WindowContent* content);
+    // Comes on screen (and takes the focus, if `focus`) once its page says it shows something,
+    // or after a ceiling if it never does, so that nobody sees it empty. A show or hide before
+    // that takes its place.
+    void reveal_when_page_shown(bool focus);
+    void page_shown();
 
     // PageWindow
     double scale_factor() override;
@@ -87,6 +96,8 @@ private:
     // Back to the window's own stacking after show_without_focus().
     void stop_staying_above();
     void mark_on_screen();
+    void update_content_visibility();
+    void reveal();
 
     std::string label_;
     HWND window_ = nullptr;
@@ -99,6 +110,9 @@ private:
     HRESULT taskbar_result_ = S_OK;
     std::optional<std::chrono::steady_clock::time_point> on_screen_since_;
     std::function<void()> end_process_on_close_;
+    WindowContent* content_ = nullptr;
+    bool reveal_pending_ = false;
+    bool focus_when_revealed_ = false;
 };
 
 }  // namespace zelo::win32

@@ -2,12 +2,32 @@
 
 namespace zelo::win32 {
 
+MainWindowKeeper::~MainWindowKeeper() {
+    if (main_) main_->set_content(nullptr);
+    page_.reset();  // the web view before the window that holds it
+}
+
 MainWindow& MainWindowKeeper::main() {
     if (!main_) {
         main_ = std::make_unique<MainWindow>(main_options_, icon_);
         if (created_hook_) created_hook_(*main_);
     }
     return *main_;
+}
+
+void MainWindowKeeper::show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                                 std::function<void()> engine_lost) {
+    MainWindow& window = main();
+    window.set_content(nullptr);
+    page_.reset();
+    page_ = std::make_unique<WebViewPage>(window.handle(), std::move(environment),
+                                          WebViewPage::Setup{.window_label = window.label(),
+                                                             .page = std::string(main_options_.page),
+                                                             .assets = assets_,
+                                                             .bridge = bridge_,
+                                                             .page_shown = [this] { main().page_shown(); },
+                                                             .engine_lost = std::move(engine_lost)});
+    window.set_content(page_.get());
 }
 
 }  // namespace zelo::win32

@@ -84,5 +84,67 @@ TEST_F(MainWindowTest, HidingNeverEndsTheWindowAndShowingAgainKeepsItsPlace) {
     EXPECT_TRUE(window.shown_for());
 }
 
+// What the web view in the window hears of it.
+struct RecordingContent final : WindowContent {
+    void fit_to(const RECT& client) override { size = {client.right - client.left, client.bottom - client.top}; }
+    void set_visible(bool now) override { visible = now; }
+    void window_moved() override {}
+    void take_focus() override {}
+    void tell_on_screen(bool now) override { on_screen.push_back(now); }
+
+    Size size{0, 0};
+    bool visible = false;
+    std::vector<bool> on_screen;
+};
+
+TEST_F(MainWindowTest, ItsContentFillsTheClientAreaAndIsVisibleOnlyWhileTheWindowIsSeen) {
+    MainWindow window(kMain, icon);
+    RecordingContent content;
+    window.set_content(&content);
+    EXPECT_EQ(content.size.width, window.inner_size().width);
+    EXPECT_FALSE(content.visible);
+
+    window.show();
+    EXPECT_TRUE(content.visible);
+    window.set_size({500, 200});
+    EXPECT_EQ(content.size.width, 500);
+    EXPECT_EQ(content.size.height, 200);
+    window.minimize();
+    EXPECT_FALSE(content.visible);
+    window.unminimize();
+    EXPECT_TRUE(content.visible);
+    window.hide();
+    EXPECT_FALSE(content.visible);
+    ASSERT_FALSE(content.on_screen.empty());
+    EXPECT_TRUE(content.on_screen.front());
+    EXPECT_FALSE(content.on_screen.back());
+    window.set_content(nullptr);
+}
+
+TEST_F(MainWindowTest, ComesOnScreenWhenItsPageShowsOrAfterTheCeilingUnlessHiddenFirst) {
+    MainWindow window(kMain, icon);
+    window.reveal_when_page_shown(false);
+    EXPECT_FALSE(window.is_visible());
+    window.page_shown();
+    EXPECT_TRUE(window.is_visible());
+
+    MainWindow hidden_by_its_page(kMain, icon);
+    hidden_by_its_page.reveal_when_page_shown(false);
+    hidden_by_its_page.hide();
+    hidden_by_its_page.page_shown();
+    EXPECT_FALSE(hidden_by_its_page.is_visible());
+
+    MainWindow silent(kMain, icon);
+    silent.reveal_when_page_shown(false);
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (!silent.is_visible() && GetTickCount() - start < 5000) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(20);
+    }
+    EXPECT_TRUE(silent.is_visible());
+    EXPECT_GE(GetTickCount() - start, 1900u);
+}
+
 }  // namespace
 }  // namespace zelo::win32

@@ -1,0 +1,61 @@
+#pragma once
+#include <windows.h>
+
+#include <WebView2.h>
+#include <wrl/client.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/bridge/assets.h"
+#include "host/bridge/bridge.h"
+#include "host/win32/window/window_content.h"
+
+namespace zelo::win32 {
+
+// The web view in the main window, showing the application origin, and the window's page as the
+// bridge sees it (attached under the window's label for as long as this lives).
+class WebViewPage final : public Page, public WindowContent {
+public:
+    struct Setup {
+        std::string window_label;
+        std::string page;  // the page to load, "index.html" for the origin's root
+        AssetTable assets;
+        Bridge& bridge;
+        std::function<void()> page_shown;
+        // The engine's browser process ended: the web view is gone, and a new one needs a new
+        // environment.
+        std::function<void()> engine_lost;
+    };
+
+    // Starts making the web view in `window`, which must outlive this.
+    WebViewPage(HWND window, Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment, Setup setup);
+    ~WebViewPage() override;
+    WebViewPage(const WebViewPage&) = delete;
+    WebViewPage& operator=(const WebViewPage&) = delete;
+
+    // Page
+    void run_script(const std::string& script) override;
+
+    // WindowContent
+    void fit_to(const RECT& client_area) override;
+    void set_visible(bool visible) override;
+    void window_moved() override;
+    void take_focus() override;
+    void tell_on_screen(bool on_screen) override;
+
+private:
+    HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+
+    HWND window_;
+    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+    Setup setup_;
+    Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
+    Microsoft::WRL::ComPtr<ICoreWebView2> view_;
+    // Cleared when this goes, so that a controller made after that is closed unused.
+    std::shared_ptr<WebViewPage*> self_;
+};
+
+}  // namespace zelo::win32

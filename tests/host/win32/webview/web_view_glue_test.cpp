@@ -1,0 +1,193 @@
+// The glue between the web view and the program, against fakes of the web view's own
+// interfaces: the engine itself does not run under Wine.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sstream>
+
+#include "host/win32/webview/app_origin_requests.h"
+#include "host/win32/webview/origin_policy.h"
+#include "host/win32/webview/page_messages.h"
+#include "host/win32/webview/web_view_page.h"
+#include "host/win32/wide_text.h"
+#include "tests/host/fakes.h"
+#include "tests/host/win32/webview/fake_webview2.h"
+
+namespace zelo::win32 {
+namespace {
+
+using namespace zelo::win32::testing;
+using zelo::testing::ManualLoop;
+
+std::vector<uint8_t> compressed(std::string_view text) {
+    uLongf size = compressBound(text.size());
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 5);
+    out.resize(size);
+    return out;
+}
+
+const std::string kScript = "export const answer = 42;";
+const std::vector<uint8_t> kScriptBlob = compressed(kScript);
+// No "/index.html": a path that matches nothing finds no page to fall back on.
+const std::vector<EmbeddedAsset> kAssets{{"/_app/immutable/entry/start.js", kScriptBlob}};
+
+TEST(AppOriginRequest, IsAnsweredFromTheAssetsWithStatusContentTypeHeadersAndBytes) {
+    FakeEnvironment environment;
+    FakeResourceRequestedArgs args(L"zelo://localhost/_app/immutable/entry/start.js?v=1");
+    std::ostringstream log;
+    ASSERT_EQ(answer_app_origin_request(&args, &environment, kAssets, log), S_OK);
+
+    ASSERT_EQ(args.response.Get(), &environment.response);
+    EXPECT_EQ(environment.response.status, 200);
+    EXPECT_EQ(environment.response.reason, L"OK");
+    EXPECT_EQ(environment.response.headers,
+              L"Content-Type: text/javascript\r\nAccess-Control-Allow-Origin: zelo://localhost");
+    EXPECT_EQ(environment.response.body(), kScript);
+    EXPECT_EQ(log.str(), "");
+}
+
+TEST(AppOriginRequest, ForAPathNoAssetAnswersIs404WithTheReason) {
+    FakeEnvironment environment;
+    FakeResourceRequestedArgs args(L"zelo://localhost/missing");
+    std::ostringstream log;
+    ASSERT_EQ(answer_app_origin_request(&args, &environment, kAssets, log), S_OK);
+
+    ASSERT_EQ(args.response.Get(), &environment.response);
+    EXPECT_EQ(environment.response.status, 404);
+    EXPECT_EQ(environment.response.headers, L"Content-Type: text/plain; charset=utf-8");
+    EXPECT_EQ(environment.response.body(), "asset not found: missing");
+}
+
+TEST(NavigationPolicy, OnlyTheApplicationOriginIsLoaded) {
+    const struct {
+        const wchar_t* url;
+        bool allowed;
+    } cases[] = {
+        {L"zelo://localhost/", true},
+        {L"zelo://localhost", true},
+        {L"zelo://localhost/settings", true},
+        {L"zelo://localhostile/", false},
+        {L"https://example.com/", false},
+        {L"file:///C:/Users/someone/dropped.html", false},
+        {L"about:blank", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) {
+        FakeNavigationArgs args(c.url);
+        EXPECT_EQ(keep_navigation_in_app_origin(&args), S_OK);
+        EXPECT_EQ(args.cancelled, !c.allowed) << utf8(c.url);
+    }
+}
+
+TEST(PageMessages, GoToTheirChannelOnlyFromTheApplicationOrigin) {
+    std::vector<std::string> bridge;
+    int shown = 0;
+    const PageMessageRoutes routes{[&](const std::string& text) { bridge.push_back(text); }, [&] { ++shown; }};
+    const auto post = [&](std::wstring source, std::wstring text, bool is_string = true) {
+        FakeMessageArgs args(std::move(source), std::move(text), is_string);
+        EXPECT_EQ(route_page_message(&args, routes), S_OK);
+    };
+
+    post(L"zelo://localhost/", LR"({"channel":"zelo","text":"{\"cmd\":\"x\"}"})");
+    post(L"zelo://localhost/settings", LR"({"channel":"zeloPageShown","text":""})");
+    // Refused: another origin, not a string, not the envelope, a channel nobody listens on.
+    post(L"https://example.com/", LR"({"channel":"zelo","text":"{}"})");
+    post(L"zelo://localhost/", LR"({"channel":"zelo","text":"{}"})", false);
+    post(L"zelo://localhost/", LR"({"channel":"zelo","text":{"cmd":"x"}})");
+    post(L"zelo://localhost/", L"not json");
+    post(L"zelo://localhost/", LR"({"channel":"other","text":"{}"})");
+
+    EXPECT_EQ(bridge, std::vector<std::string>{R"({"cmd":"x"})"});
+    EXPECT_EQ(shown, 1);
+}
+
+// The web view made in a window, with its page, over the fakes.
+class WebViewPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment.controller = &controller;
+        page = std::make_unique<WebViewPage>(nullptr, ComPtr<ICoreWebView2Environment>(&environment),
+                                             WebViewPage::Setup{.window_label = "main",
+                                                                .page = "index.html",
+                                                                .assets = kAssets,
+                                                                .bridge = bridge,
+                                                                .page_shown = nullptr,
+                                                                .engine_lost = nullptr});
+    }
+    void TearDown() override { page.reset(); }
+
+    FakeWebView& view() { return controller.view; }
+
+    ManualLoop loop;
+    TaskRunner tasks{1};
+    Bridge bridge{loop, tasks};
+    FakeEnvironment environment;
+    FakeController controller;
+    std::unique_ptr<WebViewPage> page;
+};
+
+TEST_F(WebViewPageTest, AddsTheBridgeScriptBeforeLoadingTheOriginsRoot) {
+    ASSERT_TRUE(view().script_added);
+    EXPECT_NE(view().added_script.find(L"window.chrome.webview.postMessage"), std::wstring::npos);
+    EXPECT_NE(view().added_script.find(L"\"main\""), std::wstring::npos);
+    // Nothing is loaded until the script is in place.
+    EXPECT_EQ(view().calls, std::vector<std::string>{"script"});
+
+    view().script_added->Invoke(S_OK, L"id");
+    EXPECT_EQ(view().calls, (std::vector<std::string>{"script", "navigate"}));
+    EXPECT_EQ(view().navigated_to, L"zelo://localhost/");
+}
+
+TEST_F(WebViewPageTest, AnswersTheOriginAndKeepsNavigationsAndWindowsInIt) {
+    EXPECT_EQ(view().resource_filter, L"zelo://localhost/*");
+    FakeResourceRequestedArgs request(L"zelo://localhost/_app/immutable/entry/start.js");
+    ASSERT_EQ(view().resource_requested->Invoke(&view(), &request), S_OK);
+    EXPECT_EQ(environment.response.body(), kScript);
+
+    for (auto* handler : {view().navigation_starting.Get(), view().frame_navigation_starting.Get()}) {
+        FakeNavigationArgs away(L"https://example.com/"), inside(L"zelo://localhost/settings");
+        ASSERT_EQ(handler->Invoke(&view(), &away), S_OK);
+        ASSERT_EQ(handler->Invoke(&view(), &inside), S_OK);
+        EXPECT_TRUE(away.cancelled);
+        EXPECT_FALSE(inside.cancelled);
+    }
+    EXPECT_TRUE(view().new_window_requested);
+}
+
+TEST_F(WebViewPageTest, APageCallReachesTheBridgeAndItsAnswerRunsInThePage) {
+    FakeMessageArgs call(L"zelo://localhost/",
+                         LR"({"channel":"zelo","text":"{\"cmd\":\"plugin:nothing|x\",\"callback\":1,\"error\":2}"})");
+    ASSERT_EQ(view().message_received->Invoke(&view(), &call), S_OK);
+    loop.drain();
+    ASSERT_EQ(view().executed.size(), 1u);
+    EXPECT_EQ(view().executed[0], LR"(window["_2"]&&window["_2"]("plugin nothing not found"))");
+
+    FakeMessageArgs foreign(
+        L"https://example.com/",
+        LR"({"channel":"zelo","text":"{\"cmd\":\"plugin:nothing|x\",\"callback\":3,\"error\":4}"})");
+    ASSERT_EQ(view().message_received->Invoke(&view(), &foreign), S_OK);
+    loop.drain();
+    EXPECT_EQ(view().executed.size(), 1u);
+}
+
+TEST_F(WebViewPageTest, ReloadsThePageWhenItsProcessEndsAndClosesTheWebViewWhenDestroyed) {
+    struct Failure final : FakeCom<ICoreWebView2ProcessFailedEventArgs, IID_ICoreWebView2ProcessFailedEventArgs> {
+        HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+            *kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+            return S_OK;
+        }
+    } failure;
+    ASSERT_EQ(view().process_failed->Invoke(&view(), &failure), S_OK);
+    EXPECT_EQ(view().navigated_to, L"zelo://localhost/");
+
+    page.reset();
+    EXPECT_TRUE(controller.closed);
+    // The page is no longer the bridge's: an answer for it goes nowhere.
+    bridge.answer("main", 1, 2, Answer::success(nullptr));
+    loop.drain();
+    EXPECT_TRUE(view().executed.empty());
+}
+
+}  // namespace
+}  // namespace zelo::win32
