@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "host/win32/window/main_window_keeper.h"
+#include "host/win32/window/main_window.h"
 #include "host/win32/window/persons_desktop.h"
 #include "host/window/window_ops.h"
 #include "src/app_config.h"
@@ -21,6 +21,14 @@ namespace {
 
 const WindowOptions& kMain = app_config().windows.front();
 
+// The window found by its label, as the page's window operations find it.
+struct OneWindow final : WindowDirectory {
+    explicit OneWindow(MainWindow& window) : window(window) {}
+    PageWindow* find(const std::string& label) override { return label == window.label() ? &window : nullptr; }
+    NativeWindow& main_window() override { return window; }
+    MainWindow& window;
+};
+
 class PageWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
@@ -30,7 +38,7 @@ protected:
     }
     void TearDown() override { CoUninitialize(); }
 
-    MainWindow& window() { return windows.main(); }
+    MainWindow& window() { return main; }
 
     // Runs a window operation as the page asks for it, and what it answered.
     Answer call(const std::string& operation, Json value = nullptr) {
@@ -61,7 +69,8 @@ protected:
 
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{32} * 32 * 4, 0x80);
     IconImage icon{32, 32, pixels};
-    MainWindowKeeper windows{kMain, icon};
+    MainWindow main{kMain, icon};
+    OneWindow windows{main};
     WindowService service{windows};
 };
 
