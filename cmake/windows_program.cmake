@@ -30,6 +30,8 @@ target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32)
 # A program of the window subsystem (no console), with its manifest: per-monitor DPI awareness.
 # The WebView2 loader is loaded from the program's own folder, so it is copied beside it.
 add_executable(zelo-vay WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
+set_source_files_properties(host/win32/resources/zelo-vay.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/icons.stamp)
+target_include_directories(zelo-vay PRIVATE $<$<COMPILE_LANGUAGE:RC>:${ICONS_OUT}>)
 target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
 target_link_options(zelo-vay PRIVATE $<$<CONFIG:Release>:-s>)  # shipped without symbols
 add_custom_command(TARGET zelo-vay POST_BUILD
@@ -52,6 +54,7 @@ add_custom_target(installer ALL DEPENDS ${ZELO_INSTALLER})
 
 # Test-only build: the same program with a plain stand-in in the web view's place.
 add_executable(zelo-vay-stand-in WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
+target_include_directories(zelo-vay-stand-in PRIVATE $<$<COMPILE_LANGUAGE:RC>:${ICONS_OUT}>)
 target_link_libraries(zelo-vay-stand-in PRIVATE zelo_app zelo_backend_stand_in)
 
 # ---- tests under Wine -------------------------------------------------------------------------
@@ -70,7 +73,9 @@ if(BUILD_TESTING)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
   # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
-  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp src/app_autostart_windows_test.cpp)
+  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp src/app_autostart_windows_test.cpp
+    src/program_resources_test.cpp)
+  add_dependencies(app_tests zelo-vay)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
   add_dependencies(win32_tests second_copy)

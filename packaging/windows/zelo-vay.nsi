@@ -92,13 +92,11 @@ Section "${PRODUCT}"
   SetOutPath "$INSTDIR"
   File "/oname=zelo-vay.exe" "${PROGRAM}"
   File "/oname=WebView2Loader.dll" "${LOADER}"
-  ; The program carries no icon of its own, so the shortcut and the list entry use this one.
-  File "/oname=zelo-vay.ico" "${ICON}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "${SHORTCUT}" "$INSTDIR\zelo-vay.exe" "" "$INSTDIR\zelo-vay.ico" 0
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\zelo-vay.exe" "" "$INSTDIR\zelo-vay.exe" 0
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zelo-vay.ico"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zelo-vay.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
@@ -121,7 +119,6 @@ Section "Uninstall"
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\zelo-vay.exe"
   Delete "$INSTDIR\WebView2Loader.dll"
-  Delete "$INSTDIR\zelo-vay.ico"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   RMDir /r "$LOCALAPPDATA\${IDENTIFIER}\WebView2"

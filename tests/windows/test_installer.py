@@ -23,7 +23,7 @@ SETTINGS = USER_DIR / "AppData" / "Roaming" / "Zelo-Vay" / ".settings.dat"
 ENGINE_DATA = USER_DIR / "AppData" / "Local" / "Zelo-Vay" / "WebView2"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelo-Vay"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
-INSTALLED_FILES = ("zelo-vay.exe", "WebView2Loader.dll", "zelo-vay.ico", "uninstall.exe")
+INSTALLED_FILES = ("zelo-vay.exe", "WebView2Loader.dll", "uninstall.exe")
 
 
 @pytest.fixture
@@ -100,7 +100,7 @@ def test_a_silent_install_puts_the_program_its_shortcut_and_its_entry_in_place(i
     for name, value in {
         "DisplayName": ("REG_SZ", "Zelo Vay"),
         "DisplayVersion": ("REG_SZ", "1.0.0"),
-        "DisplayIcon": ("REG_SZ", rf"{INSTALL_DIR_WINDOWS}\zelo-vay.ico"),
+        "DisplayIcon": ("REG_SZ", rf"{INSTALL_DIR_WINDOWS}\zelo-vay.exe,0"),
         "InstallLocation": ("REG_SZ", INSTALL_DIR_WINDOWS),
         "UninstallString": ("REG_SZ", f'"{uninstaller}"'),
         "QuietUninstallString": ("REG_SZ", f'"{uninstaller}" /S'),
