@@ -10,6 +10,7 @@
 #include "host/base/fatal.h"
 #include "host/win32/desktop/input_idle_time.h"
 #include "host/win32/desktop/no_background_portal.h"
+#include "host/win32/desktop/notification_state_watch.h"
 #include "host/win32/desktop/single_instance.h"
 #include "host/win32/loop/message_loop.h"
 #include "host/win32/loop/message_timer.h"
@@ -101,9 +102,12 @@ public:
                                           std::function<void(bool)> on_availability) override {
         return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability));
     }
-    // Full-screen windows, presentation mode and quiet hours are not watched yet: a reminder
-    // never waits on Windows.
-    void watch_busy_signs(std::function<void(BusySign, bool)>, std::function<void(bool)>) override {}
+    // Full-screen programs, presentation mode and quiet hours, as the shell tells them.
+    void watch_busy_signs(std::function<void(BusySign, bool)> on_change,
+                          std::function<void(bool)> on_own_window_active) override {
+        windows_->on_main_window_active(std::move(on_own_window_active));
+        busy_signs_.emplace(timer_, std::move(on_change));
+    }
 
     void run_loop() override { loop_.run(); }
     void quit_loop() override { loop_.quit(); }
@@ -119,6 +123,7 @@ private:
     win32::NoBackgroundPortal background_portal_;
     win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+    std::optional<win32::NotificationStateWatch> busy_signs_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/base/icon_image.h"
+#include "host/win32/desktop/color_preference.h"
 #include "host/win32/window/icon_handle.h"
 #include "host/window/page_window.h"
 #include "host/window/window_options.h"
@@ -20,8 +21,8 @@ namespace zelo::win32 {
 // The web view is not in it yet: until then its client area shows the page's dark background.
 class MainWindow final : public PageWindow {
 public:
-    // Makes the window hidden; show() brings it on screen.
-    MainWindow(const WindowOptions& options, const IconImage& icon);
+    // Makes the window hidden; show() brings it on screen. `colors` must outlive the window.
+    MainWindow(const WindowOptions& options, const IconImage& icon, const ColorPreference& colors);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -30,6 +31,9 @@ public:
     const std::string& label() const { return label_; }
     // The taskbar-list service's answer when the window's button was last removed or added.
     HRESULT taskbar_result() const { return taskbar_result_; }
+    bool is_active() const { return active_; }
+    // Told each time the window becomes, or stops being, the active window.
+    void on_active_changed(std::function<void(bool active)> changed) { on_active_changed_ = std::move(changed); }
 
     // PageWindow
     double scale_factor() override;
@@ -87,6 +91,7 @@ private:
     std::string label_;
     HWND window_ = nullptr;
     IconHandle icon_;
+    const ColorPreference& colors_;
     bool closable_;
     bool always_on_top_;
     bool staying_above_ = false;
@@ -94,6 +99,8 @@ private:
     HRESULT taskbar_result_ = S_OK;
     std::optional<std::chrono::steady_clock::time_point> on_screen_since_;
     std::function<void()> end_process_on_close_;
+    std::function<void(bool)> on_active_changed_;
+    bool active_ = false;
 };
 
 }  // namespace zelo::win32

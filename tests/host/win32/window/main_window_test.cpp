@@ -24,10 +24,11 @@ protected:
 
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{32} * 32 * 4, 0x80);
     IconImage icon{32, 32, pixels};
+    ColorPreference colors;
 };
 
 TEST_F(MainWindowTest, IsMadeHiddenFramelessAtItsLogicalSizeTimesTheMonitorsScaleAndCentredOnIt) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     EXPECT_FALSE(window.is_visible());
     const auto monitor = window.current_monitor();
     ASSERT_TRUE(monitor);
@@ -49,7 +50,7 @@ TEST_F(MainWindowTest, IsMadeHiddenFramelessAtItsLogicalSizeTimesTheMonitorsScal
 }
 
 TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAndAfterEachShow) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
     window.show();
     EXPECT_TRUE(window.is_visible());
@@ -57,7 +58,7 @@ TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAnd
 }
 
 TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseEndsTheProgram) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     window.show();
     SendMessageW(window.handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(window.is_visible());
@@ -72,7 +73,7 @@ TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseE
 }
 
 TEST_F(MainWindowTest, HidingNeverEndsTheWindowAndShowingAgainKeepsItsPlace) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     window.show();
     window.set_position({40, 30});
     window.hide();
@@ -82,6 +83,18 @@ TEST_F(MainWindowTest, HidingNeverEndsTheWindowAndShowingAgainKeepsItsPlace) {
     EXPECT_EQ(window.outer_position().x, 40);
     EXPECT_EQ(window.outer_position().y, 30);
     EXPECT_TRUE(window.shown_for());
+}
+
+TEST_F(MainWindowTest, TellsEachTimeItBecomesOrStopsBeingTheActiveWindow) {
+    MainWindow window(kMain, icon, colors);
+    std::vector<bool> told;
+    window.on_active_changed([&](bool active) { told.push_back(active); });
+    window.show();
+    window.focus();
+    EXPECT_TRUE(window.is_focused());
+    window.focus();  // already active: no change
+    window.hide();
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
