@@ -60,6 +60,9 @@ if(BUILD_TESTING)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
   add_dependencies(win32_tests second_copy)
+  # What the program tests run to make the test build's countdown run out or its shell busy.
+  add_executable(tell_stand_in_page tests/host/win32/helpers/tell_stand_in_page.cpp)
+  target_link_libraries(tell_stand_in_page PRIVATE zelo_win32)
 
   # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
   # where no WebView2 Runtime is installed, and the test build's window and tray icon.

@@ -17,6 +17,9 @@
 #include "host/win32/tray/tray_icon.h"
 #include "host/win32/webview/webview2_runtime.h"
 #include "host/win32/wide_text.h"
+#ifdef ZELO_WEB_VIEW_STAND_IN
+#include "host/win32/stand_in/stand_in_page.h"
+#endif
 #include "host/win32/window/main_window_keeper.h"
 
 namespace zelo {
@@ -64,9 +67,12 @@ public:
     InputIdleTime& idle_time() override { return idle_time_; }
     BackgroundPortal& background_portal() override { return background_portal_; }
 
-    std::unique_ptr<WindowDirectory> make_windows(Bridge&) override {
+    std::unique_ptr<WindowDirectory> make_windows([[maybe_unused]] Bridge& bridge) override {
         auto windows = std::make_unique<win32::MainWindowKeeper>(config_.main_window, config_.window_icon);
         windows_ = windows.get();
+#ifdef ZELO_WEB_VIEW_STAND_IN
+        stand_in_page_.emplace(bridge);
+#endif
         return windows;
     }
     NativeWindow* existing_main_window() override { return windows_->existing_main(); }
@@ -106,7 +112,11 @@ public:
     void watch_busy_signs(std::function<void(BusySign, bool)> on_change,
                           std::function<void(bool)> on_own_window_active) override {
         windows_->on_main_window_active(std::move(on_own_window_active));
+#ifdef ZELO_WEB_VIEW_STAND_IN
+        busy_signs_.emplace(timer_, std::move(on_change), [this] { return stand_in_page_->notification_state(); });
+#else
         busy_signs_.emplace(timer_, std::move(on_change));
+#endif
     }
 
     void run_loop() override { loop_.run(); }
@@ -124,6 +134,9 @@ private:
     win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
     std::optional<win32::NotificationStateWatch> busy_signs_;
+#ifdef ZELO_WEB_VIEW_STAND_IN
+    std::optional<win32::StandInPage> stand_in_page_;
+#endif
 };
 
 }  // namespace
