@@ -62,14 +62,15 @@ if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
   # single-instance tests start beside them.
   zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp host/win32/webview/*.cpp)
-  # The main window's tests need a display, as Wine makes no top-level window without one: each
-  # runs on an Xvfb display of its own.
+  # The main window's tests, and those of the desktop's services that top-level windows hear of,
+  # need a display, as Wine makes no top-level window without one: each runs on an Xvfb display
+  # of its own.
   find_program(XVFB_RUN xvfb-run REQUIRED)
   block()
     set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
       WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
     set(WINE_TEST_PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
-    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp)
+    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp host/win32/desktop/*.cpp)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
   # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
@@ -79,6 +80,9 @@ if(BUILD_TESTING)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)
   add_dependencies(win32_tests second_copy)
+  # What the program tests run to make the test build's countdown run out or its shell busy.
+  add_executable(tell_stand_in_page tests/host/win32/helpers/tell_stand_in_page.cpp)
+  target_link_libraries(tell_stand_in_page PRIVATE zelo_win32)
 
   # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
   # where no WebView2 Runtime is installed, and the test build's window and tray icon.

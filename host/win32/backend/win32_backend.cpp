@@ -10,12 +10,16 @@
 #include "host/base/fatal.h"
 #include "host/win32/desktop/input_idle_time.h"
 #include "host/win32/desktop/no_background_portal.h"
+#include "host/win32/desktop/notification_state_watch.h"
 #include "host/win32/desktop/single_instance.h"
 #include "host/win32/loop/message_loop.h"
 #include "host/win32/loop/message_timer.h"
 #include "host/win32/tray/tray_icon.h"
 #include "host/win32/webview/webview2_runtime.h"
 #include "host/win32/wide_text.h"
+#ifdef ZELO_WEB_VIEW_STAND_IN
+#include "host/win32/stand_in/stand_in_page.h"
+#endif
 #include "host/win32/window/main_window_keeper.h"
 
 namespace zelo {
@@ -67,6 +71,9 @@ public:
         auto windows = std::make_unique<win32::MainWindowKeeper>(config_.main_window, config_.window_icon,
                                                                  config_.assets, bridge);
         windows_ = windows.get();
+#ifdef ZELO_WEB_VIEW_STAND_IN
+        stand_in_page_.emplace(bridge);
+#endif
         return windows;
     }
     NativeWindow* existing_main_window() override { return windows_->existing_main(); }
@@ -92,9 +99,16 @@ public:
                                           std::function<void(bool)> on_availability) override {
         return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability));
     }
-    // Full-screen windows, presentation mode and quiet hours are not watched yet: a reminder
-    // never waits on Windows.
-    void watch_busy_signs(std::function<void(BusySign, bool)>, std::function<void(bool)>) override {}
+    // Full-screen programs, presentation mode and quiet hours, as the shell tells them.
+    void watch_busy_signs(std::function<void(BusySign, bool)> on_change,
+                          std::function<void(bool)> on_own_window_active) override {
+        windows_->on_main_window_active(std::move(on_own_window_active));
+#ifdef ZELO_WEB_VIEW_STAND_IN
+        busy_signs_.emplace(timer_, std::move(on_change), [this] { return stand_in_page_->notification_state(); });
+#else
+        busy_signs_.emplace(timer_, std::move(on_change));
+#endif
+    }
 
     void run_loop() override { loop_.run(); }
     void quit_loop() override { loop_.quit(); }
@@ -124,6 +138,10 @@ private:
     win32::InputIdleTime idle_time_;
     win32::NoBackgroundPortal background_portal_;
     win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
+    std::optional<win32::NotificationStateWatch> busy_signs_;
+#ifdef ZELO_WEB_VIEW_STAND_IN
+    std::optional<win32::StandInPage> stand_in_page_;
+#endif
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
+#include <utility>
+
 #include "host/base/fatal.h"
 #include "host/base/guard.h"
 #include "host/base/loop_thread.h"
@@ -52,9 +54,10 @@ void register_window_class() {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon)
+MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, const ColorPreference& colors)
     : label_(options.label),
       icon_(make_icon(icon)),
+      colors_(colors),
       closable_(options.closable),
       always_on_top_(options.always_on_top) {
     register_window_class();
@@ -117,9 +120,12 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             if (wparam != kRevealTimer) return std::nullopt;
             reveal();
             return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wparam) != WA_INACTIVE && staying_above_) stop_staying_above();
+        case WM_ACTIVATE: {
+            const bool active = LOWORD(wparam) != WA_INACTIVE;
+            if (active && staying_above_) stop_staying_above();
+            if (active != std::exchange(active_, active) && on_active_changed_) on_active_changed_(active);
             return std::nullopt;
+        }
         case WM_SHOWWINDOW:
             if (wparam) {
                 mark_on_screen();
@@ -267,12 +273,9 @@ std::vector<MonitorInfo> MainWindow::available_monitors() {
 }
 
 std::optional<std::string> MainWindow::theme() {
-    DWORD light = 0;
-    DWORD size = sizeof light;
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return light ? "light" : "dark";
+    const auto mode = colors_.current();
+    if (!mode) return std::nullopt;
+    return *mode == ColorPreference::Mode::Light ? "light" : "dark";
 }
 
 void MainWindow::request_user_attention(bool critical) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/base/icon_image.h"
+#include "host/win32/desktop/color_preference.h"
 #include "host/win32/window/icon_handle.h"
 #include "host/win32/window/window_content.h"
 #include "host/window/page_window.h"
@@ -22,8 +23,8 @@ namespace zelo::win32 {
 // Until its content (the web view) paints, its client area shows the page's dark background.
 class MainWindow final : public PageWindow {
 public:
-    // Makes the window hidden; show() brings it on screen.
-    MainWindow(const WindowOptions& options, const IconImage& icon);
+    // Makes the window hidden; show() brings it on screen. `colors` must outlive the window.
+    MainWindow(const WindowOptions& options, const IconImage& icon, const ColorPreference& colors);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -40,6 +41,9 @@ public:
     // that takes its place.
     void reveal_when_page_shown(bool focus);
     void page_shown();
+    bool is_active() const { return active_; }
+    // Told each time the window becomes, or stops being, the active window.
+    void on_active_changed(std::function<void(bool active)> changed) { on_active_changed_ = std::move(changed); }
 
     // PageWindow
     double scale_factor() override;
@@ -102,6 +106,7 @@ private:
     std::string label_;
     HWND window_ = nullptr;
     IconHandle icon_;
+    const ColorPreference& colors_;
     bool closable_;
     bool always_on_top_;
     bool staying_above_ = false;
@@ -113,6 +118,8 @@ private:
     WindowContent* content_ = nullptr;
     bool reveal_pending_ = false;
     bool focus_when_revealed_ = false;
+    std::function<void(bool)> on_active_changed_;
+    bool active_ = false;
 };
 
 }  // namespace zelo::win32

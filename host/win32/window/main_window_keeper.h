@@ -32,10 +32,14 @@ public:
         return main_ && label == main_->label() ? main_.get() : nullptr;
     }
     NativeWindow& main_window() override { return main(); }
+    // The light or dark preference the main windows answer with; its changes can be followed.
+    ColorPreference& color_preference() { return colors_; }
     MainWindow& main();
     MainWindow* existing_main() { return main_.get(); }
     // Runs for every main window made.
     void on_main_window_created(std::function<void(MainWindow&)> hook) { created_hook_ = std::move(hook); }
+    // Told, for the main window made now or later, each time it becomes or stops being the active window.
+    void on_main_window_active(std::function<void(bool active)> changed);
 
     // Puts a web view made in `environment` into the main window (in place of the one it had),
     // loading the window's page. `engine_lost` runs when the engine's browser process ends.
@@ -46,9 +50,11 @@ private:
     const IconImage& icon_;
     AssetTable assets_;
     Bridge& bridge_;
+    ColorPreference colors_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<WebViewPage> page_;  // in main_
     std::function<void(MainWindow&)> created_hook_;
+    std::function<void(bool)> active_changed_;
 };
 
 }  // namespace zelo::win32

@@ -24,10 +24,11 @@ protected:
 
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{32} * 32 * 4, 0x80);
     IconImage icon{32, 32, pixels};
+    ColorPreference colors;
 };
 
 TEST_F(MainWindowTest, IsMadeHiddenFramelessAtItsLogicalSizeTimesTheMonitorsScaleAndCentredOnIt) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     EXPECT_FALSE(window.is_visible());
     const auto monitor = window.current_monitor();
     ASSERT_TRUE(monitor);
@@ -49,7 +50,7 @@ TEST_F(MainWindowTest, IsMadeHiddenFramelessAtItsLogicalSizeTimesTheMonitorsScal
 }
 
 TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAndAfterEachShow) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
     window.show();
     EXPECT_TRUE(window.is_visible());
@@ -57,7 +58,7 @@ TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAnd
 }
 
 TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseEndsTheProgram) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     window.show();
     SendMessageW(window.handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(window.is_visible());
@@ -72,7 +73,7 @@ TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseE
 }
 
 TEST_F(MainWindowTest, HidingNeverEndsTheWindowAndShowingAgainKeepsItsPlace) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     window.show();
     window.set_position({40, 30});
     window.hide();
@@ -98,7 +99,7 @@ struct RecordingContent final : WindowContent {
 };
 
 TEST_F(MainWindowTest, ItsContentFillsTheClientAreaAndIsVisibleOnlyWhileTheWindowIsSeen) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     RecordingContent content;
     window.set_content(&content);
     EXPECT_EQ(content.size.width, window.inner_size().width);
@@ -122,19 +123,19 @@ TEST_F(MainWindowTest, ItsContentFillsTheClientAreaAndIsVisibleOnlyWhileTheWindo
 }
 
 TEST_F(MainWindowTest, ComesOnScreenWhenItsPageShowsOrAfterTheCeilingUnlessHiddenFirst) {
-    MainWindow window(kMain, icon);
+    MainWindow window(kMain, icon, colors);
     window.reveal_when_page_shown(false);
     EXPECT_FALSE(window.is_visible());
     window.page_shown();
     EXPECT_TRUE(window.is_visible());
 
-    MainWindow hidden_by_its_page(kMain, icon);
+    MainWindow hidden_by_its_page(kMain, icon, colors);
     hidden_by_its_page.reveal_when_page_shown(false);
     hidden_by_its_page.hide();
     hidden_by_its_page.page_shown();
     EXPECT_FALSE(hidden_by_its_page.is_visible());
 
-    MainWindow silent(kMain, icon);
+    MainWindow silent(kMain, icon, colors);
     silent.reveal_when_page_shown(false);
     const DWORD start = GetTickCount();
     MSG message;
@@ -144,6 +145,18 @@ TEST_F(MainWindowTest, ComesOnScreenWhenItsPageShowsOrAfterTheCeilingUnlessHidde
     }
     EXPECT_TRUE(silent.is_visible());
     EXPECT_GE(GetTickCount() - start, 1900u);
+}
+
+TEST_F(MainWindowTest, TellsEachTimeItBecomesOrStopsBeingTheActiveWindow) {
+    MainWindow window(kMain, icon, colors);
+    std::vector<bool> told;
+    window.on_active_changed([&](bool active) { told.push_back(active); });
+    window.show();
+    window.focus();
+    EXPECT_TRUE(window.is_focused());
+    window.focus();  // already active: no change
+    window.hide();
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ protected:
 
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{32} * 32 * 4, 0x80);
     IconImage icon{32, 32, pixels};
-    MainWindow main{kMain, icon};
+    ColorPreference colors;
+    MainWindow main{kMain, icon, colors};
     OneWindow windows{main};
     WindowService service{windows};
 };

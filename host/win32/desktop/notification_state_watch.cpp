@@ -1,0 +1,31 @@
+#include "host/win32/desktop/notification_state_watch.h"
+
+#include <utility>
+
+namespace zelo::win32 {
+
+NotificationStateWatch::NotificationStateWatch(LoopTimer& timer, std::function<void(BusySign, bool)> on_change,
+                                               Read read)
+    : timer_(timer),
+      on_change_(std::move(on_change)),
+      read_(std::move(read)),
+      full_screen_(timer, kSettleTime, [this](bool on) { on_change_(BusySign::FullScreenWindow, on); }) {
+    poll();
+}
+
+void NotificationStateWatch::poll() {
+    const auto state = read_();
+    const std::optional<BusySign> sign = state ? busy_sign_of(*state) : std::nullopt;
+    const bool full_screen = sign == BusySign::FullScreenWindow;
+    if (full_screen) full_screen_.set(true);
+    const std::optional<BusySign> other = full_screen ? std::nullopt : sign;
+    if (other != other_sign_) {
+        const std::optional<BusySign> ended = std::exchange(other_sign_, other);
+        if (other) on_change_(*other, true);
+        if (ended) on_change_(*ended, false);
+    }
+    if (!full_screen) full_screen_.set(false);
+    timer_.after(kPollInterval, [this] { poll(); });
+}
+
+}  // namespace zelo::win32

@@ -1,0 +1,106 @@
+#include "host/win32/desktop/notification_state.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/win32/desktop/notification_state_watch.h"
+#include "tests/host/window/clock_timer.h"
+
+namespace zelo::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+using State = std::optional<QUERY_USER_NOTIFICATION_STATE>;
+
+TEST(NotificationState, EachStateOfTheShellGivesItsBusySign) {
+    const struct {
+        QUERY_USER_NOTIFICATION_STATE state;
+        std::optional<BusySign> sign;
+    } cases[] = {
+        {QUNS_NOT_PRESENT, std::nullopt},
+        {QUNS_BUSY, BusySign::FullScreenWindow},
+        {QUNS_RUNNING_D3D_FULL_SCREEN, BusySign::FullScreenWindow},
+        {QUNS_PRESENTATION_MODE, BusySign::NotificationsInhibited},
+        {QUNS_ACCEPTS_NOTIFICATIONS, std::nullopt},
+        {QUNS_QUIET_TIME, BusySign::DoNotDisturb},
+        {QUNS_APP, BusySign::FullScreenWindow},
+        {static_cast<QUERY_USER_NOTIFICATION_STATE>(99), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(busy_sign_of(c.state), c.sign) << "state " << c.state;
+}
+
+// Wine's shell answers with QUNS_ACCEPTS_NOTIFICATIONS (a stub that always says so); a desktop
+// with nothing in full screen says the same.
+TEST(NotificationState, TheShellsAnswerOnAQuietDesktopShowsNoSign) {
+    const State state = notification_state();
+    ASSERT_TRUE(state) << "SHQueryUserNotificationState failed";
+    EXPECT_EQ(*state, QUNS_ACCEPTS_NOTIFICATIONS);
+    EXPECT_EQ(busy_sign_of(*state), std::nullopt);
+}
+
+std::string text(BusySign sign, bool present) {
+    static const char* const names[] = {"full screen", "do not disturb", "notifications inhibited"};
+    return std::string(present ? "+" : "-") + names[static_cast<int>(sign)];
+}
+
+// The watch over a shell whose state the test sets; what it told, in order.
+struct Watched {
+    testing::ClockTimer timer;
+    State state;
+    int reads = 0;
+    std::vector<std::string> told;
+    NotificationStateWatch watch{timer, [this](BusySign sign, bool present) { told.push_back(text(sign, present)); },
+                                 [this] {
+                                     ++reads;
+                                     return state;
+                                 }};
+    // Sets the state for the next read, a second later, and takes what that tells.
+    std::vector<std::string> next(State now) {
+        state = now;
+        told.clear();
+        timer.advance(NotificationStateWatch::kPollInterval);
+        return told;
+    }
+};
+
+TEST(NotificationStateWatch, ReadsAtOnceAndEverySecondAndTellsOnlyChanges) {
+    Watched w;
+    EXPECT_EQ(w.reads, 1);
+    EXPECT_TRUE(w.told.empty());  // nothing known yet is no sign
+    EXPECT_EQ(w.next(QUNS_PRESENTATION_MODE), std::vector<std::string>{"+notifications inhibited"});
+    EXPECT_TRUE(w.next(QUNS_PRESENTATION_MODE).empty());
+    EXPECT_EQ(w.next(QUNS_QUIET_TIME), (std::vector<std::string>{"+do not disturb", "-notifications inhibited"}));
+    // A failed read counts as no sign.
+    EXPECT_EQ(w.next(std::nullopt), std::vector<std::string>{"-do not disturb"});
+    EXPECT_TRUE(w.next(QUNS_NOT_PRESENT).empty());
+    EXPECT_EQ(w.reads, 6);
+}
+
+TEST(NotificationStateWatch, FullScreenEndsOnlyOnceItsEndHasLastedPastTheNextRead) {
+    Watched w;
+    EXPECT_EQ(w.next(QUNS_BUSY), std::vector<std::string>{"+full screen"});
+    // Away for one read, back at the next: nothing changed for the person's reminder.
+    EXPECT_TRUE(w.next(QUNS_ACCEPTS_NOTIFICATIONS).empty());
+    EXPECT_TRUE(w.next(QUNS_RUNNING_D3D_FULL_SCREEN).empty());
+    EXPECT_TRUE(w.next(QUNS_ACCEPTS_NOTIFICATIONS).empty());
+    EXPECT_TRUE(w.next(QUNS_ACCEPTS_NOTIFICATIONS).empty());
+    w.timer.advance(NotificationStateWatch::kSettleTime - NotificationStateWatch::kPollInterval - 1ms);
+    EXPECT_TRUE(w.told.empty());
+    w.timer.advance(1ms);
+    EXPECT_EQ(w.told, std::vector<std::string>{"-full screen"});
+}
+
+TEST(NotificationStateWatch, ASignThatReplacesAnotherIsToldBeforeTheOtherEnds) {
+    Watched w;
+    w.next(QUNS_PRESENTATION_MODE);
+    EXPECT_EQ(w.next(QUNS_BUSY), (std::vector<std::string>{"+full screen", "-notifications inhibited"}));
+    EXPECT_EQ(w.next(QUNS_QUIET_TIME), std::vector<std::string>{"+do not disturb"});
+    w.timer.advance(NotificationStateWatch::kSettleTime);
+    EXPECT_EQ(w.told, (std::vector<std::string>{"+do not disturb", "-full screen"}));
+}
+
+}  // namespace
+}  // namespace zelo::win32

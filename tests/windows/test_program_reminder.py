@@ -1,0 +1,121 @@
+"""The countdown's reminder in the test build under Wine with openbox. While the person types into
+another window it comes up above that window without taking the keys, stays above it while the
+typing goes on, and takes the focus once the keys have rested a second. While the shell says a
+full-screen program is in front or presentation mode is on, it waits with the tray's attention
+picture. The test build has no page, and Wine's shell is never busy: tell_stand_in_page.exe makes
+the call the countdown would make and sets the shell's state. Wine counts only input to
+its own windows in GetLastInputInfo, so the typing goes into Wine's Notepad.
+
+When the reminder takes the focus, Wine makes it the foreground window (it becomes active, and so
+stops staying above), but openbox keeps its focus on Notepad, where the person typed last: its
+focus-stealing prevention refuses a program's request made without a newer user action. So the
+focus is read on the Windows side here, through the end of the window's staying above, which only
+its activation (or hiding) ends."""
+
+import subprocess
+import time
+
+import pytest
+
+from test_program_window_and_tray import hide_with_alt_f4
+from wine_desktop import BUILD, wait_for
+
+LETTERS = "thequickbrownfoxjumpsoverthelazydog"
+LETTER_DELAY_MS = 120
+FOCUS_AFTER_PAUSE = 1.0  # seconds of no input after which the reminder takes the focus
+
+
+def active_window(desktop):
+    out = desktop.run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout
+    return int(out.split()[-1], 16) if "window id" in out else 0
+
+
+def stays_above(desktop, window):
+    return "_NET_WM_STATE_ABOVE" in desktop.run("xprop", "-id", window, "_NET_WM_STATE").stdout
+
+
+def tell_stand_in_page(desktop, *what):
+    done = subprocess.run(["wine", str(BUILD / "tell_stand_in_page.exe"), *what], env=desktop.env,
+                          capture_output=True, timeout=60)
+    assert done.returncode == 0, "the test build's stand-in page was not found"
+
+
+def countdown_runs_out(desktop):
+    tell_stand_in_page(desktop, "countdown")
+
+
+@pytest.fixture
+def notepad(desktop):
+    process = subprocess.Popen(["wine", "notepad"], env=desktop.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    window = wait_for(lambda: (desktop.windows_named("Untitled - Notepad") or [None])[0], 60, "Notepad")
+    yield window
+    process.kill()
+    process.wait()
+
+
+def hide_once_started(desktop, program):
+    """Alt+F4 once the program's window has the focus: a key sent earlier may reach no window."""
+    desktop.run("xdotool", "windowactivate", "--sync", program.window, check=True)
+    wait_for(lambda: active_window(desktop) == int(program.window), 30, "the window to take the focus")
+    time.sleep(0.5)
+    hide_with_alt_f4(desktop, program)
+
+
+def test_without_recent_input_the_reminder_comes_with_the_focus_at_once(desktop, program):
+    hide_once_started(desktop, program)
+    time.sleep(FOCUS_AFTER_PAUSE + 0.2)
+    countdown_runs_out(desktop)
+    wait_for(lambda: active_window(desktop) == int(program.window), 10, "the reminder in front with the focus")
+    assert not stays_above(desktop, program.window)
+
+
+def test_while_the_person_types_the_reminder_comes_up_above_and_takes_the_focus_at_a_pause(desktop, program, notepad):
+    hide_once_started(desktop, program)
+    desktop.run("xdotool", "windowactivate", "--sync", notepad, check=True)
+    wait_for(lambda: active_window(desktop) == int(notepad), 10, "Notepad in front")
+    typing = subprocess.Popen(["xdotool", "type", "--delay", str(LETTER_DELAY_MS), LETTERS], env=desktop.env)
+    time.sleep(0.5)
+    countdown_runs_out(desktop)
+    # (mapped, active, above) of the reminder while the letters go on.
+    seen = []
+    while typing.poll() is None:
+        seen.append((desktop.geometry(program.window)["mapped"], active_window(desktop) == int(program.window),
+                     stays_above(desktop, program.window)))
+    typing_ended = time.monotonic()
+    up = [sample for sample in seen if sample[0]]
+    assert up, "the reminder came too late: the typing was over"
+    assert all(not active and above for _, active, above in up), seen
+    assert active_window(desktop) == int(notepad), "the keys went on into Notepad"
+
+    wait_for(lambda: not stays_above(desktop, program.window), 10, "the reminder to take the focus")
+    focused_after = time.monotonic() - typing_ended
+    assert FOCUS_AFTER_PAUSE - 0.3 <= focused_after <= FOCUS_AFTER_PAUSE + 1.5
+    assert desktop.geometry(program.window)["mapped"]
+
+
+QUNS_BUSY, QUNS_PRESENTATION_MODE, QUNS_ACCEPTS_NOTIFICATIONS = 2, 4, 5
+
+
+def picture(desktop, window):
+    """A digest of what the X window shows."""
+    return desktop.run("import", "-window", window, "-format", "%#", "info:", check=True).stdout.strip()
+
+
+@pytest.mark.parametrize("state", [QUNS_BUSY, QUNS_PRESENTATION_MODE], ids=["full screen", "presentation mode"])
+def test_a_reminder_waits_while_the_shell_says_busy_with_the_trays_attention_picture(desktop, program, state):
+    icon = wait_for(desktop.docked_icons, 30, "the tray icon")[0]
+    hide_once_started(desktop, program)
+    usual = picture(desktop, icon)
+    # Wine's shell is never busy: the stand-in answers for it, read at the program's next look.
+    tell_stand_in_page(desktop, "notification-state", str(state))
+    time.sleep(1.5)
+    countdown_runs_out(desktop)
+    wait_for(lambda: picture(desktop, icon) != usual, 10, "the tray's attention picture")
+    attention = picture(desktop, icon)
+    time.sleep(2)
+    assert not desktop.geometry(program.window)["mapped"], "the reminder waits"
+
+    tell_stand_in_page(desktop, "notification-state", str(QUNS_ACCEPTS_NOTIFICATIONS))
+    wait_for(lambda: desktop.geometry(program.window)["mapped"], 10, "the reminder once the shell is free")
+    wait_for(lambda: picture(desktop, icon) != attention, 10, "the tray's attention picture to go")
