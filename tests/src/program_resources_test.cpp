@@ -1,3 +1,5 @@
+// The Windows program's file, as built.
+#ifdef _WIN32
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -35,3 +37,4 @@ TEST(ProgramResources, TheProgramCarriesItsIconAtEverySizeAndItsManifest) {
 
 }  // namespace
 }  // namespace zelo
+#endif
