@@ -34,9 +34,19 @@ def test_without_the_runtime_one_message_box_says_what_is_needed_and_the_program
         assert f'MSGBOX_OnInit L"{EXPECTED_TEXT}"' in log_text
         assert program.poll() is None, "the program must wait until the box is closed"
 
-        desktop.run("xdotool", "windowactivate", "--sync", boxes[0], check=True)
-        desktop.run("xdotool", "key", "Return", check=True)
-        assert program.wait(timeout=60) == 1
+        # Return closes the box; on a busy machine the box may not have the keyboard yet when the
+        # key comes, and a person would press it again.
+        for _ in range(6):
+            desktop.run("xdotool", "windowactivate", "--sync", boxes[0])
+            desktop.run("xdotool", "key", "Return")
+            try:
+                status = program.wait(timeout=10)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        else:
+            raise AssertionError("the program did not end after its message box was closed")
+        assert status == 1
     finally:
         if program.poll() is None:
             program.kill()
