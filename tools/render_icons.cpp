@@ -1,7 +1,7 @@
 // Build-time tool: renders the application picture (an SVG) to the packaging icons (PNG, and the
-// ICO of the Windows installer), the page icon and picture of the web build, and the raw RGBA
-// pixels compiled into the program (the window icon and the notification-area icon in a few small
-// sizes).
+// ICO that the Windows program carries), the page icon and picture of the web build, and the raw
+// RGBA pixels compiled into the program (the window icon and the notification-area icon in a few
+// small sizes).
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -134,7 +134,8 @@ static int render_all(int argc, char** argv) {
     write(icons / "icon.png", r512.png);
     write(web / "app-icon.png", r512.png);
     write(web / "favicon.ico", ico({&r16, &r32, &r48}));
-    // The Windows installer's and its shortcut's icon: the sizes Explorer asks for most.
+    // The Windows program's own icon, which its shortcut and installer show too: the sizes
+    // Explorer asks for most.
     const Rendered r24 = render(svg, 24), r64 = render(svg, 64);
     write(icons / "icon.ico", ico({&r16, &r24, &r32, &r48, &r64, &r256}));
 

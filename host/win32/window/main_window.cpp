@@ -12,6 +12,7 @@
 #include "host/base/loop_thread.h"
 #include "host/win32/wide_text.h"
 #include "host/win32/window/persons_desktop.h"
+#include "host/win32/window/rect_of.h"
 #include "host/window/coming_forward.h"
 
 namespace zelo::win32 {
@@ -30,8 +31,6 @@ UINT monitor_dpi(HMONITOR monitor) {
     if (FAILED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y))) return kDefaultDpi;
     return x;
 }
-
-Rect rect_of(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 std::optional<MonitorInfo> monitor_info(HMONITOR monitor) {
     MONITORINFOEXW info{};

@@ -1,9 +1,9 @@
 #include "host/win32/window/persons_desktop.h"
 
+#include "host/win32/window/rect_of.h"
+
 namespace zelo::win32 {
 namespace {
-
-Rect rect_of(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 std::optional<Rect> other_programs_active_window() {
     HWND active = GetForegroundWindow();
