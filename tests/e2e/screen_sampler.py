@@ -3,8 +3,9 @@ GTK's default window grey (#f6f5f4); run on the test display.
 
     screen_sampler.py X Y WIDTH HEIGHT SECONDS
 
-Prints "ready" once it samples; stops after SECONDS or at a line on standard input, and prints one
-JSON list of [seconds since start, grey share].
+Prints "ready" once it samples; stops after SECONDS or at a line on standard input, taking one last
+sample after it read that line, and prints one JSON list of [time.monotonic() of the sample, grey
+share] (the clock is the system's, so the caller can compare it with its own).
 """
 import json
 import select
@@ -36,9 +37,12 @@ def main():
     samples = []
     print("ready", flush=True)
     start = time.monotonic()
-    while (now := time.monotonic()) - start < seconds and not select.select([sys.stdin], [], [], 0)[0]:
+    stopping = False
+    while not stopping:
+        stopping = time.monotonic() - start >= seconds or bool(select.select([sys.stdin], [], [], 0)[0])
+        now = time.monotonic()
         pixbuf = Gdk.pixbuf_get_from_window(root, x, y, width, height)
-        samples.append([round(now - start, 3), round(grey_share(pixbuf), 3) if pixbuf else 0.0])
+        samples.append([round(now, 3), round(grey_share(pixbuf), 3) if pixbuf else 0.0])
         time.sleep(max(0.0, 0.015 - (time.monotonic() - now)))
     print(json.dumps(samples), flush=True)
 

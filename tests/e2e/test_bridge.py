@@ -124,6 +124,8 @@ def test_other_presses_do_not_move_the_window(app, desktop, where, button):
 
 
 def test_show_window_brings_a_visible_window_from_behind_another_application(app, desktop):
+    # The start's own activation settles first, so that it cannot come after the other window's.
+    wait_until(app.in_front, message="the main window in front after the start")
     other = subprocess.Popen(["/usr/bin/python3", "-c", """
 import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk
 w = Gtk.Window(title='another application'); w.set_default_size(800, 600); w.move(560, 240)
@@ -132,7 +134,7 @@ w.connect('destroy', Gtk.main_quit); w.show_all(); w.present(); Gtk.main()"""], 
         other_window = wait_until(lambda: desktop.x("xdotool", "search", "--name", "^another application$").split(),
                                   message="the other window")[0]
         desktop.activate(other_window, message="the other window in front")
-        assert app.is_viewable() and not app.is_active()
+        wait_until(lambda: app.is_viewable() and not app.is_active(), message="the main window behind the other")
         assert app.call_host("show_window") == {"ok": None}
         wait_until(app.is_active, message="the main window in front")
     finally:

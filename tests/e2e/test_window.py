@@ -122,39 +122,44 @@ def test_another_client_destroying_the_window_hides_it_and_the_page_lives_on(app
 
 def grey_samples(desktop, start):
     """Starts the program with `start` while the window's screen area is sampled every 15 ms,
-    until its page has shown for a moment; returns the samples that show GTK's grey over a tenth
-    of the area, and the sample count."""
+    from before the window is mapped until after its page shows; returns the app and the samples
+    that show GTK's grey over a tenth of the area."""
     sampler = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("screen_sampler.py")),
-                                "660", "420", "600", "240", "60"],
+                                "660", "420", "600", "240", "120"],
                                env=desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     assert sampler.stdout.readline() == "ready\n"
     app = start()
+    mapped = wait_until(lambda: app.is_viewable() and time.monotonic(), interval=0.01, message="the window mapped")
     app.wait_for_window()
-    time.sleep(0.3)
+    shown = time.monotonic()
+    # The sampler takes one more sample after it reads this line, so the last one is after `shown`.
     sampler.stdin.write("stop\n")
     sampler.stdin.close()
     samples = json.loads(sampler.stdout.readline())
     sampler.wait(timeout=10)
-    return app, [s for s in samples if s[1] > 0.1], len(samples)
+    assert samples[0][0] < mapped and samples[-1][0] >= shown, "samples from before the map to after the page showed"
+    return app, [s for s in samples if s[1] > 0.1]
 
 
 def test_the_window_never_shows_an_empty_grey_frame(start_app, desktop):
-    app, grey, count = grey_samples(desktop, start_app)
-    assert count > 50
+    app, grey = grey_samples(desktop, start_app)
     assert grey == []
     assert app.is_viewable() and app.wait_for_page() == "Zelo vay on task?"
     # The same for the native window made after another client destroyed the first.
     wait_until(app.is_active, message="the window to be active")
-    desktop.x("xdotool", "windowclose", str(app.xid))
+    closed = app.xid
+    desktop.x("xdotool", "windowclose", str(closed))
     wait_until(lambda: desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).strip() == "",
                message="the window to close")
 
     def show_again():
         app.bus.connection.get_object("org.zelovay.ZeloVay", "/org/zelovay/ZeloVay").ShowWindow(
             dbus_interface="org.zelovay.ZeloVay")
+        wait_until(lambda: int(app.probe.WindowId()) not in (0, closed), message="a new native window")
+        app.refresh_xid()
         return app
 
-    _, grey, _ = grey_samples(desktop, show_again)
+    _, grey = grey_samples(desktop, show_again)
     assert grey == []
 
 
