@@ -330,6 +330,13 @@ class App:
             self.process.wait(timeout=10)
 
 
+@pytest.hookimpl(optionalhook=True)
+def pytest_xdist_auto_num_workers(config):
+    """`-n auto`: one test at a time per core this process may run on (taskset counts), at most
+    eight. Each test has its own bus and folders, and each worker its own displays."""
+    return max(1, min(len(os.sched_getaffinity(0)), 8))
+
+
 def pytest_runtest_setup(item):
     if item.get_closest_marker("root_only") and os.geteuid() != 0:
         pytest.skip("needs root")

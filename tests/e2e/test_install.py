@@ -18,6 +18,10 @@ from tray_helpers import Item, item_name
 ICON_SIZES = [32, 128, 256, 512]
 
 
+# Its tests share one built package (a fixture of the module): one worker runs them all.
+pytestmark = pytest.mark.xdist_group("install")
+
+
 @pytest.fixture(scope="module")
 def package(tmp_path_factory):
     """The package built from the current build, and a scratch root it is unpacked into."""

@@ -108,6 +108,10 @@ class RandrMonitors:
             self.set("right", 1920, 0, 1920, 1080)
 
 
+# Its tests share one two-monitor desktop (a fixture of the module): one worker runs them all.
+pytestmark = pytest.mark.xdist_group("monitors")
+
+
 @pytest.fixture(scope="module")
 def two_monitors(session_home):
     with pytest.MonkeyPatch.context() as monkeypatch:

@@ -17,8 +17,10 @@ import pytest
 from conftest import Desktop, wait_until
 from typing_helpers import LETTERS, TypingTarget, expire_from_the_page, type_across
 
-pytestmark = pytest.mark.skipif(shutil.which("sway") is None or shutil.which("Xwayland") is None,
-                                reason="sway with XWayland is not installed")
+# Its tests share one throwaway user for sway (a fixture of the module): one worker runs them all.
+pytestmark = [pytest.mark.skipif(shutil.which("sway") is None or shutil.which("Xwayland") is None,
+                                 reason="sway with XWayland is not installed"),
+              pytest.mark.xdist_group("sway")]
 
 # The rule the README gives sway users who type while the reminder may come.
 NO_FOCUS_RULE = 'no_focus [class="^Zelo-vay"]'
