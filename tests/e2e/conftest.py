@@ -290,16 +290,87 @@ class App:
         self.desktop.x("xdotool", "mousemove", "--sync", str(info["x"] + int(x)), str(info["y"] + int(y)), "click", "1")
 
     def press_close_keys(self):
-        """alt+F4 on the window as it comes forward. The main page takes any key as the answer to
-        its question and hides the window, except in the first second after it came forward."""
-        self.call_host("plugin:window|hide", {"label": "main"})
-        wait_until(lambda: not self.is_viewable(), message="the window to hide")
-        self.call_host("show_window")
-        wait_until(self.is_active, interval=0.01, message="the window to be active")
-        # openbox drops a key binding pressed in the same moment it activates the window it has
-        # just mapped again; a short pause keeps the keys inside the page's first second.
-        time.sleep(0.3)
-        self.desktop.x("xdotool", "key", "alt+F4")
+        """alt+F4 on the window as it comes forward, as the window manager's close command. openbox
+        now and then drops a key binding pressed in the moment it activates a window it has just
+        mapped again; then the F4 reaches the page instead (which takes a key after its quiet
+        moment as the answer and hides the window itself). So the page's keys are recorded, and
+        the window is brought forward again and the keys pressed again until the close came from
+        the window manager: the window hidden, or the process ended, with no F4 in the page."""
+        for _ in range(5):
+            self.call_host("plugin:window|hide", {"label": "main"})
+            wait_until(lambda: not self.is_viewable(), message="the window to hide")
+            self.record_keys()
+            self.call_host("show_window")
+            wait_until(lambda: self.is_active() and self.eval("return document.hasFocus()"), interval=0.01,
+                       message="the window to be active")
+            self.desktop.x("xdotool", "key", "alt+F4")
+
+            def answered():
+                if not self.alive():
+                    return "closed"
+                if "F4" in [key for key, *_ in self.keys_seen()]:
+                    return "reached the page"
+                return not self.is_viewable() and "closed"
+
+            if wait_until(answered, message="alt+F4 to be answered") == "closed":
+                return
+        raise AssertionError("the window manager never took alt+F4 as its close command")
+
+    def record_keys(self):
+        """From now on the page keeps each key event it is given, before its own handlers see it,
+        as [type, key, press time, arrival time, since when the window is on screen] (null while
+        it is not), all on the page's clock (performance.now()). A keyup is the sign that the page
+        has handled the press before it."""
+        self.eval("""window.__keysSeen = [];
+                     if (!window.__recordingKeys) {
+                       window.__recordingKeys = true;
+                       for (const type of ['keydown', 'keyup'])
+                         addEventListener(type, (e) => window.__keysSeen.push(
+                           [type, e.key, e.timeStamp, performance.now(), window.__ZELO__.onScreenSince()]), true);
+                     }
+                     return null""")
+
+    def keys_seen(self, type="keydown"):
+        """The recorded key events of `type`, without their type."""
+        return [event[1:] for event in self.eval("return window.__keysSeen ?? []") if event[0] == type]
+
+    def key_handled(self, key):
+        """Waits for the page to have handled `key` (its release seen), then for the host to have
+        carried out what the page asked for meanwhile; returns the press as keys_seen() has it."""
+        wait_until(lambda: key in [k for k, *_ in self.keys_seen("keyup")], message=f"the page to handle {key}")
+        self.settle_page_calls()
+        return next(event for event in self.keys_seen() if event[0] == key)
+
+    def moment_shown(self, selector, text, timeout=10):
+        """Waits in the page for the element to show `text`; returns when it did, in seconds on the
+        wall clock (time.time()), as the page saw it: at the change itself, however late this
+        process hears of it. (Already showing it: now.)"""
+        return self.eval(f"""
+            const shows = () => document.querySelector({json.dumps(selector)})?.textContent === {json.dumps(text)};
+            if (!shows()) await new Promise((resolve) => {{
+              const observer = new MutationObserver(() => {{ if (shows()) {{ observer.disconnect(); resolve(); }} }});
+              observer.observe(document.body, {{ subtree: true, childList: true, characterData: true }});
+            }});
+            return (performance.timeOrigin + performance.now()) / 1000""", timeout=timeout)
+
+    def on_screen_since(self):
+        """Since when the page knows its window is on screen, in seconds on the wall clock
+        (time.time()); None while it is not."""
+        return self.eval("""const since = window.__ZELO__.onScreenSince();
+                            return since === null ? null : (performance.timeOrigin + since) / 1000""")
+
+    def quiet_moment_over(self):
+        """Whether the page has been on screen longer than its quiet moment after coming forward,
+        by the page's own clock, with a margin: a key pressed from now on answers the question."""
+        return self.eval(f"""const since = window.__ZELO__.onScreenSince();
+                             return since !== null && performance.now() - since > {QUIET_AFTER_WAKE * 1000 + 200}""")
+
+    def settle_page_calls(self):
+        """Returns once the host has carried out every window operation the page asked for before,
+        those the page's handlers put off to a timer of their own included: the host carries out
+        the page's calls in the order they came."""
+        assert self.eval("""await new Promise((resolve) => setTimeout(resolve, 0));
+                            return await window.__ZELO__.invoke('plugin:app|name')""") == "Zelo Vay"
 
     def hide_from_page(self):
         assert self.call_host("plugin:window|hide", {"label": "main"}) == {"ok": None}
