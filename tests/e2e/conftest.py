@@ -32,6 +32,14 @@ def wait_until(condition, timeout=10.0, interval=0.05, message="condition"):
         time.sleep(interval)
 
 
+def pressed_in_quiet_moment(press):
+    """Whether a key (as keys_seen() has it) was pressed in the page's quiet moment, judged as the
+    page judges it: by the press time the event carries, if believable, else by its arrival."""
+    _, stamp, arrival, since = press
+    pressed = stamp if 0 < stamp <= arrival and arrival - stamp <= 10_000 else arrival
+    return since is not None and pressed - since < QUIET_AFTER_WAKE * 1000
+
+
 def store_settings(config_home, settings):
     """Writes a settings file as an earlier run would have left it."""
     folder = Path(config_home) / "Zelo-Vay"
@@ -129,6 +137,46 @@ class Desktop:
             process.wait(timeout=10)
         if self.bus:
             self.bus.close()
+
+
+def drag_window(app, x, y, offsets):
+    """A drag with the primary button pressed at the screen point (x, y): the pointer moves by
+    each offset in turn, the window following, then the button is released. The move starts
+    where the pointer is when the host carries out the page's request, so the pointer stays put
+    until the page has had the press and the host has done what it asked for. The window manager
+    follows from there at the next motion once it has the request: after each move the pointer is
+    nudged until the window is where that offset puts it."""
+    desktop = app.desktop
+    before = app.window_info()
+    app.eval("""window.__presses = 0;
+                if (!window.__countingPresses) {
+                  window.__countingPresses = true;
+                  addEventListener('mousedown', () => window.__presses++, true);
+                }
+                return null""")
+    desktop.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1")
+    try:
+        wait_until(lambda: app.eval("return window.__presses") == 1, message="the press in the page")
+        app.settle_page_calls()
+        for dx, dy in offsets:
+            seen = []
+
+            def followed():
+                info = app.window_info()
+                seen[:] = [(info["x"] - before["x"], info["y"] - before["y"])]
+                if seen[0] == (dx, dy):
+                    return True
+                desktop.x("xdotool", "mousemove", "--sync", str(x + dx + 1), str(y + dy))
+                desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
+                return False
+
+            desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
+            try:
+                wait_until(followed, interval=0.1, message=f"the window to follow the pointer by {(dx, dy)}")
+            except AssertionError as error:
+                raise AssertionError(f"{error}; it was moved by {seen}") from None
+    finally:
+        desktop.x("xdotool", "mouseup", "1")
 
 
 # A session bus that starts no services on demand: the desktop's own portals and daemons stay out

@@ -6,15 +6,7 @@ import time
 
 import pytest
 
-from conftest import QUIET_AFTER_WAKE, store_settings, wait_until
-
-
-def pressed_in_quiet_moment(press):
-    """Whether a key (as keys_seen() has it) was pressed in the page's quiet moment, judged as the
-    page judges it: by the press time the event carries, if believable, else by its arrival."""
-    _, stamp, arrival, since = press
-    pressed = stamp if 0 < stamp <= arrival and arrival - stamp <= 10_000 else arrival
-    return since is not None and pressed - since < QUIET_AFTER_WAKE * 1000
+from conftest import pressed_in_quiet_moment, store_settings, wait_until
 
 
 @pytest.mark.slow

@@ -7,7 +7,7 @@ import threading
 import time
 from pathlib import Path
 
-from conftest import store_settings, wait_until
+from conftest import store_settings
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 LETTER_INTERVAL = 0.15  # seconds between two letters within a word
@@ -66,8 +66,8 @@ def start_hidden_with_one_minute(start_app, config_home):
     app = start_app()
     app.wait_for_page()
     app.wait_for_window()
-    wait_until(lambda: app.text(".time") == "01:00", interval=0.02, message="the first tick")
-    first_tick = time.monotonic()
+    # The moment the page showed its second tick, a second after the first, on this clock.
+    first_tick = time.monotonic() - (time.time() - app.moment_shown(".time", "00:59")) - 1
     app.hide_from_page()
     return app, first_tick
 
@@ -77,11 +77,14 @@ def expire_from_the_page(app):
     app.eval("window.__ZELO__.invoke('show_window').catch(() => {}); return null")
 
 
-def type_letters(desktop, times, started):
-    """Presses each letter at its own time (`times`, seconds from `started`)."""
+def type_letters(desktop, times, started, sent):
+    """Presses each letter at its own time (`times`, seconds from `started`); adds to `sent` when
+    each was on its way, as (before, after) the press went to the display."""
     for letter, at in zip(LETTERS, times):
         time.sleep(max(0.0, started + at - time.monotonic()))
+        before = time.monotonic()
         desktop.x("xdotool", "key", letter)
+        sent.append((before, time.monotonic()))
 
 
 def type_across(app, desktop, target, expire, times=None):
@@ -90,14 +93,18 @@ def type_across(app, desktop, target, expire, times=None):
     typing is over and the window has been hidden: once it has the focus after the typing, Return
     is pressed (again after 1.5 s if that did not hide it, three times at most). Returns what was
     seen, times in seconds on the monotonic clock, with the page's path and the id of its focused
-    element as the window first came up."""
+    element as the window first came up, and when each letter was sent ("letters_sent"). A sample
+    is stamped before it looks; "unmapped_until" is the stamp of the last look before the map,
+    "hidden_by" the moment the first look that found the window hidden again was over."""
     times = times or steady()
     started = time.monotonic()
-    typist = threading.Thread(target=type_letters, args=(desktop, times, started))
+    sent = []
+    typist = threading.Thread(target=type_letters, args=(desktop, times, started, sent))
     typist.start()
     expired = False
     seen = {"samples": [], "typing_started": started, "mapped": None, "focused": None, "hidden": None,
-            "key_pressed": None, "key_presses": 0, "page_when_shown": None}
+            "key_pressed": None, "key_presses": 0, "page_when_shown": None, "letters_sent": sent,
+            "unmapped_until": None, "hidden_by": None}
     deadline = started + times[-1] + 20
     while time.monotonic() < deadline:
         now = time.monotonic()
@@ -105,6 +112,9 @@ def type_across(app, desktop, target, expire, times=None):
             expire(app)
             expired = True
         viewable = app.is_viewable()
+        looked = time.monotonic()
+        if not viewable and seen["mapped"] is None:
+            seen["unmapped_until"] = now
         active = desktop.active_window() == app.xid
         stacking = desktop.stacking()
         on_top = bool(stacking) and stacking[-1] == app.xid
@@ -116,7 +126,7 @@ def type_across(app, desktop, target, expire, times=None):
         if active and viewable and seen["focused"] is None:
             seen["focused"] = now
         if seen["mapped"] is not None and not viewable and seen["hidden"] is None:
-            seen["hidden"] = now
+            seen["hidden"], seen["hidden_by"] = now, looked
         if not typing and seen["hidden"] is not None:
             break
         if not typing and seen["focused"] is not None and seen["key_presses"] < 3 and \
