@@ -64,6 +64,23 @@ def expire(app):
     assert app.call_host("show_window") == {"ok": None}
 
 
+def expire_into_waiting(app, waits, before=None, tries=5):
+    """The countdown runs out while the desktop shows a busy sign, and the reminder waits:
+    `waits()` says so. The program hears of a sign a moment after the desktop shows it, with
+    nothing outside it to tell when; a reminder that came forward because the expiry was
+    first is hidden again, `before()` (if given) puts the desktop back as it was, and the
+    countdown runs out again."""
+    for _ in range(tries):
+        if before:
+            before()
+        expire(app)
+        if wait_until(lambda: "waits" if waits() else app.is_viewable() and "came",
+                      message="the reminder to wait or to come") == "waits":
+            return
+        app.hide_from_page()
+    raise AssertionError(f"the reminder came forward at each of {tries} expiries")
+
+
 # The X11 window managers a desktop can run, with the command that starts each.
 WINDOW_MANAGERS = {
     "openbox": ["openbox"],
