@@ -371,11 +371,13 @@ class App:
             self.desktop.x("xdotool", "key", "alt+F4")
 
             def answered():
-                if not self.alive():
+                try:
+                    if "F4" in [key for key, *_ in self.keys_seen()]:
+                        return "reached the page"
+                    return not self.is_viewable() and "closed"
+                except (dbus.DBusException, KeyError):  # the page or the window gone with the process
+                    self.process.wait(timeout=10)
                     return "closed"
-                if "F4" in [key for key, *_ in self.keys_seen()]:
-                    return "reached the page"
-                return not self.is_viewable() and "closed"
 
             if wait_until(answered, message="alt+F4 to be answered") == "closed":
                 return
@@ -406,17 +408,22 @@ class App:
         self.settle_page_calls()
         return next(event for event in self.keys_seen() if event[0] == key)
 
-    def moment_shown(self, selector, text, timeout=10):
-        """Waits in the page for the element to show `text`; returns when it did, in seconds on the
-        wall clock (time.time()), as the page saw it: at the change itself, however late this
-        process hears of it. (Already showing it: now.)"""
-        return self.eval(f"""
-            const shows = () => document.querySelector({json.dumps(selector)})?.textContent === {json.dumps(text)};
-            if (!shows()) await new Promise((resolve) => {{
-              const observer = new MutationObserver(() => {{ if (shows()) {{ observer.disconnect(); resolve(); }} }});
-              observer.observe(document.body, {{ subtree: true, childList: true, characterData: true }});
-            }});
-            return (performance.timeOrigin + performance.now()) / 1000""", timeout=timeout)
+    def next_expiry(self, timeout=10):
+        """Waits in the page for the countdown's next tick, and returns when the cycle runs out, in
+        seconds on the wall clock (time.time()): a tick that shows s seconds comes s seconds
+        before the tick that finds the time run out. Read by the page at the tick itself, however
+        late this process hears of it."""
+        return self.eval("""
+            const time = () => document.querySelector('.time')?.textContent;
+            const before = time();
+            await new Promise((resolve) => {
+              const observer = new MutationObserver(() => {
+                if (time() && time() !== before) { observer.disconnect(); resolve(); }
+              });
+              observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+            });
+            const seconds = time().split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+            return (performance.timeOrigin + performance.now()) / 1000 + seconds""", timeout=timeout)
 
     def on_screen_since(self):
         """Since when the page knows its window is on screen, in seconds on the wall clock

@@ -14,9 +14,8 @@ def test_a_one_minute_default_brings_the_hidden_window_back_every_61_seconds(sta
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}, {"time": 2, "isDefault": False}]})
     app = start_app()
     app.wait_for_page()
-    # The first tick shows the full length one second after the cycle began, the second a
-    # second later. Times are the page's, taken as it changes or shows its window.
-    first_tick = app.moment_shown(".time", "00:59") - 1
+    # Times are the page's, taken as it ticks or shows its window.
+    expiry = app.next_expiry()
     wait_until(app.is_active, message="the window to be active")
     wait_until(app.quiet_moment_over, message="the page's quiet moment to pass")
     desktop.x("xdotool", "key", "Escape")
@@ -25,7 +24,7 @@ def test_a_one_minute_default_brings_the_hidden_window_back_every_61_seconds(sta
 
     wait_until(app.in_front, timeout=70, interval=0.05, message="the window to come back")
     back = app.on_screen_since()
-    assert abs(back - first_tick - 60) <= 2
+    assert abs(back - expiry) <= 2
 
     # Someone typing when it comes forward does not hide it before they have seen it. A press
     # that reached the page only after its quiet moment (a machine too busy to show that) answers

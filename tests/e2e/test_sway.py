@@ -156,7 +156,7 @@ def test_without_an_idle_time_the_reminder_comes_forward_at_once(app, desktop):
     app.hide_from_page()
     start = time.monotonic()
     expire_from_the_page(app)
-    wait_until(app.in_front, timeout=5, interval=0.02, message="the reminder to come forward with the keys")
+    wait_until(app.in_front, interval=0.02, message="the reminder to come forward with the keys")
     print(f"came forward in {time.monotonic() - start:.2f} s")
 
 

@@ -67,11 +67,11 @@ def test_typing_goes_on_into_its_window_and_the_reminder_takes_the_focus_at_a_pa
 
 @pytest.mark.slow
 def test_the_same_across_a_real_countdown(start_app, config_home, desktop):
-    app, first_tick = start_hidden_with_one_minute(start_app, config_home)
+    app, expiry = start_hidden_with_one_minute(start_app, config_home)
     target = TypingTarget(desktop)
     try:
-        # The expiry comes 60 s after the first tick: start typing a second and a half before.
-        time.sleep(max(0.0, first_tick + 58.5 - time.monotonic()))
+        # Typing from a second and a half before the expiry.
+        time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
         seen = type_across(app, desktop, target, None)
         # Not before the expiry; check_typing_across finds whether it came while the typing went on.
         assert seen["mapped"] - seen["typing_started"] > 1.0
@@ -119,15 +119,13 @@ def test_a_key_pressed_in_the_quiet_second_does_not_answer_however_late_it_arriv
 
 # -- what the window held when it was hidden -------------------------------------------------------
 
-def second_tick(app):
-    """Waits for the running one-minute cycle's second tick ("00:59"); returns when the countdown
-    runs out: 59 seconds later."""
-    wait_until(lambda: app.text(".time") == "00:59", timeout=70, interval=0.02, message="the cycle's second tick")
-    return time.monotonic() + 59
+def next_expiry(app):
+    """When the running cycle runs out, in monotonic seconds, from the page's next tick."""
+    return time.monotonic() + app.next_expiry() - time.time()
 
 
 def leave_settings_with_the_message_field_focused(app):
-    expiry = second_tick(app)
+    expiry = next_expiry(app)
     open_settings(app)
     click(app, query(".txtInput"))
     keys(app, "End")
@@ -143,7 +141,7 @@ def leave_start_stop_focused(app):
         click(app, query(f'.timer-ctrl-btn[title="{title}"]'))
         wait_until(lambda: app.eval("return document.activeElement.className").startswith("timer-ctrl-btn"),
                    message="the focus on start/stop")
-    return second_tick(app)
+    return next_expiry(app)
 
 
 @pytest.mark.slow

@@ -87,12 +87,11 @@ def test_after_the_close_command_the_countdown_brings_the_reminder_back(start_ap
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
     app = start_app()
     app.wait_for_page()
-    # The second tick comes a second after the first; both moments are the page's own.
-    first_tick = app.moment_shown(".time", "00:59") - 1
+    expiry = app.next_expiry()  # by the page's own clock
     close_by(app, "wmctrl")
     wait_until(lambda: not app.is_viewable(), message="the window to hide")
     wait_until(app.in_front, timeout=70, interval=0.05, message="the reminder to come back")
-    assert abs(app.on_screen_since() - first_tick - 60) <= 2
+    assert abs(app.on_screen_since() - expiry) <= 2
     assert app.host_stderr() == ""
 
 

@@ -60,16 +60,15 @@ class TypingTarget:
 
 
 def start_hidden_with_one_minute(start_app, config_home):
-    """The program with a one-minute countdown, its window hidden; returns it and the time of
-    its first tick (the expiry comes 60 seconds later)."""
+    """The program with a one-minute countdown, its window hidden; returns it and the moment its
+    countdown runs out (monotonic seconds)."""
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
     app = start_app()
     app.wait_for_page()
     app.wait_for_window()
-    # The moment the page showed its second tick, a second after the first, on this clock.
-    first_tick = time.monotonic() - (time.time() - app.moment_shown(".time", "00:59")) - 1
+    expiry = time.monotonic() + app.next_expiry() - time.time()
     app.hide_from_page()
-    return app, first_tick
+    return app, expiry
 
 
 def expire_from_the_page(app):
