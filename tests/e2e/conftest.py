@@ -371,13 +371,14 @@ class App:
             self.desktop.x("xdotool", "key", "alt+F4")
 
             def answered():
+                # Looked at before the keys: a page that hid the window had the F4 before.
                 try:
-                    if "F4" in [key for key, *_ in self.keys_seen()]:
-                        return "reached the page"
-                    return not self.is_viewable() and "closed"
+                    viewable = self.is_viewable()
+                    in_page = "F4" in [key for key, *_ in self.keys_seen()]
                 except (dbus.DBusException, KeyError):  # the page or the window gone with the process
                     self.process.wait(timeout=10)
                     return "closed"
+                return "reached the page" if in_page else not viewable and "closed"
 
             if wait_until(answered, message="alt+F4 to be answered") == "closed":
                 return

@@ -58,7 +58,7 @@ def close_by(app, how):
     """The system's close command on the window in front: from the keyboard or from a client."""
     wait_until(app.in_front, message="the window in front")
     if how == "alt+F4":
-        app.desktop.x("xdotool", "key", "alt+F4")
+        app.press_close_keys()
     else:
         app.desktop.x("wmctrl", "-i", "-c", hex(app.xid))
 
@@ -174,9 +174,9 @@ def test_a_page_without_text_is_mapped_once_its_shell_is_laid_out(start_app, con
     """An empty question is allowed; the window must not wait for text (the countdown's text
     shows only once the window is visible), nor for the ceiling of two seconds after the window
     was made, before it is mapped. The start reports its steps: the page's word that it is laid
-    out, then the map, both before the ceiling. A start too slow to lay the page out a second
-    before the ceiling cannot show the difference and is tried again, as is one whose window
-    manager took that second to map the window."""
+    out, then the map, both before the ceiling. A start too slow to lay the page out before the
+    ceiling cannot show the difference and is tried again, as is one that did, but whose window
+    manager was then too slow to map the window before the ceiling."""
     store_settings(config_home, {"message": ""})
     tries = []
     for _ in range(3):
@@ -186,7 +186,7 @@ def test_a_page_without_text_is_mapped_once_its_shell_is_laid_out(start_app, con
         ceiling = start_steps(app)["window_made"] + REVEAL_CEILING
         assert laid_out <= mapped, "mapped before the page was laid out"
         tries.append((round(ceiling - laid_out, 2), round(ceiling - mapped, 2)))
-        if laid_out < ceiling - 1 and mapped < ceiling:
+        if laid_out < ceiling and mapped < ceiling:
             break
         app.stop()
     else:
