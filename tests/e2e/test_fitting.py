@@ -64,9 +64,12 @@ def countdown_shown(app):
 
 def test_a_long_question_typed_on_the_settings_page_is_told_and_fits_on_the_main_page(app):
     open_settings(app)
-    click(app, query(".settings-section:last-of-type .txtInput"))
+    field = query(".settings-section:last-of-type .txtInput")
+    click(app, field)
+    wait_until(lambda: app.eval(f"return document.activeElement === {field}"), message="the message field focused")
     keys(app, "ctrl+a")
     type_text(app, QUESTION_104, delay_ms=20)
+    wait_until(lambda: app.eval(f"return {field}.value") == QUESTION_104, message="every letter in the field")
     wait_until(lambda: app.text("#message-fit-note") == SMALLER, message="the note under the field")
     click(app, query(".back-btn"))
     wait_until(lambda: app.text(".center h1") == QUESTION_104, message="the question on the main page")
