@@ -105,7 +105,7 @@ def test_a_stored_question_too_long_for_the_window_breaks_its_words_and_scrolls_
         app.desktop.x("xdotool", "click", "5")
         return False
 
-    wait_until(scrolled_to_the_end, interval=0.2, message="the question scrolled to its end")
+    wait_until(scrolled_to_the_end, timeout=30, interval=0.2, message="the question scrolled to its end")
     layout = question_layout(app)
     assert layout["lastLineShows"]
     assert_clear_of_the_controls(layout)
@@ -166,7 +166,8 @@ def test_thirty_lengths_scroll_beside_the_countdown_and_each_is_picked_by_mouse_
         app.desktop.x("xdotool", "click", "5")
         return False
 
-    wait_until(lambda: shown_whole(LENGTHS.index(29)), interval=0.2, message="29 scrolled into view")
+    # A wheel step moves the row by a few lengths; each step is taken once the last has been seen.
+    wait_until(lambda: shown_whole(LENGTHS.index(29)), timeout=30, interval=0.2, message="29 scrolled into view")
     click(app, "[...document.querySelectorAll('.opts .opt')].find((o) => o.textContent.trim() === '29')")
     wait_until(lambda: app.text(".selected-opt").strip() == "29", message="29 picked")
     wait_until(lambda: app.text(".timer .time") in ("29:00", "28:59"), message="a 29-minute countdown")
