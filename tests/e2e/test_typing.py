@@ -34,7 +34,8 @@ def check_typing_across(seen, app, desktop):
     # Sampled every 20 ms or more: a sample may be stamped a little before what it saw.
     assert seen["focused"] - last_sent >= FOCUS_AFTER_PAUSE - 0.3
     assert seen["focused"] - last_arrived <= FOCUS_AFTER_PAUSE + 1.5
-    assert seen["key_presses"] == 1 and seen["hidden"] is not None, "one key did not hide the reminder"
+    assert seen["returns_in_page"] == 1 and seen["hidden"] is not None, \
+        f"one key did not hide the reminder: {seen['key_presses']} pressed, in the page {seen['keys_in_page']}"
     assert "critical" not in app.host_stderr().lower()
 
 

@@ -94,8 +94,11 @@ def type_across(app, desktop, target, expire, times=None):
     seen, times in seconds on the monotonic clock, with the page's path and the id of its focused
     element as the window first came up, and when each letter was sent ("letters_sent"). A sample
     is stamped before it looks; "unmapped_until" is the stamp of the last look before the map,
-    "hidden_by" the moment the first look that found the window hidden again was over."""
+    "hidden_by" the moment the first look that found the window hidden again was over. Return is
+    pressed only once the page itself has the focus, and "returns_in_page" counts the presses
+    that reached it: the window manager may swallow a key pressed while it hands the focus over."""
     times = times or steady()
+    app.record_keys()
     started = time.monotonic()
     sent = []
     typist = threading.Thread(target=type_letters, args=(desktop, times, started, sent))
@@ -129,12 +132,15 @@ def type_across(app, desktop, target, expire, times=None):
         if not typing and seen["hidden"] is not None:
             break
         if not typing and seen["focused"] is not None and seen["key_presses"] < 3 and \
-                (seen["key_pressed"] is None or now - seen["key_pressed"] > 1.5):
+                (seen["key_pressed"] is None or now - seen["key_pressed"] > 1.5) and \
+                app.eval("return document.hasFocus()"):
             desktop.x("xdotool", "key", "Return")
             seen["key_pressed"] = time.monotonic()
             seen["key_presses"] += 1
         time.sleep(0.02)
     typist.join()
+    seen["keys_in_page"] = app.keys_seen()
+    seen["returns_in_page"] = sum(1 for key, *_ in seen["keys_in_page"] if key == "Enter")
     typed = [k for _, k in target.received()]
     seen["letters_received"] = "".join(typed)
     seen["letters_lost"] = len(LETTERS) - sum(1 for k in typed if k in LETTERS)
