@@ -91,20 +91,40 @@ WINDOW_MANAGERS = {
 }
 
 
+# The first display number the test displays try. Tests run side by side hold many displays, and
+# Xvfb left to choose takes the lowest free one; the low numbers are left to X servers that look
+# only at a few, as the XWayland that sway starts does (wlroots tries :0 to :32).
+FIRST_DISPLAY = 100
+
+
+def start_xvfb(screen):
+    """Xvfb on the first free display number from FIRST_DISPLAY on; returns it and its display.
+    A number another server holds, or takes in the same moment, makes Xvfb end without writing
+    the number back: the next one is tried."""
+    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 1000):
+        if os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-noreset",
+             "-nolisten", "tcp"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            written = pipe.readline().strip()
+        if written:
+            return xvfb, ":" + written
+        xvfb.wait(timeout=10)
+    raise AssertionError("no free display number for Xvfb")
+
+
 class Desktop:
-    """Xvfb on a free display number, with a window manager (openbox unless told otherwise).
+    """Xvfb on a free display number (start_xvfb), with a window manager (openbox unless told otherwise).
     A window manager that, like GNOME's, offers services on the session bus gets a bus of its own
     in `bus`, which the tests on this desktop then share; otherwise `bus` is None."""
 
     def __init__(self, window_manager="openbox", screen="1920x1080"):
         """`screen` is the size of the display, which may hold several monitors (see test_monitors.py)."""
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-noreset", "-nolisten", "tcp"],
-            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            self.display = ":" + pipe.readline().strip()
+        self.xvfb, self.display = start_xvfb(screen)
         self.window_manager = window_manager
         self.bus = SessionBus() if window_manager == "mutter" else None
         wm_env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=self.bus.address) if self.bus else self.env

@@ -84,8 +84,13 @@ class SwayDesktop(Desktop):
         self.log = open(self.folder / "sway.log", "w")
         self.sway = subprocess.Popen(as_user + sway_env + ["sway", "-c", str(config)], stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=30,
-                   message="sway's XWayland")
+        try:
+            wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=30,
+                       message="sway's XWayland")
+        except AssertionError as error:
+            self.log.flush()
+            said = [line for line in (self.folder / "sway.log").read_text().splitlines() if "xwayland" in line.lower()]
+            raise AssertionError(f"{error}; sway said: {said[-5:]}") from None
         self.display = display_file.read_text().strip()
         self.bus = None
         if user:
