@@ -122,8 +122,13 @@ def test_other_presses_do_not_move_the_window(app, desktop, where, button):
 
 
 def test_show_window_brings_a_visible_window_from_behind_another_application(app, desktop):
-    # The start's own activation settles first, so that it cannot come after the other window's.
-    wait_until(app.in_front, message="the main window in front after the start")
+    # The start's own activation settles first, so that it cannot come after the other window's:
+    # the program knows its window is active (its page has the focus), and the moment in which it
+    # looks again and asks the window manager once more, should the window not be active yet, has
+    # passed (it is well inside the page's quiet moment).
+    wait_until(lambda: app.in_front() and app.eval("return document.hasFocus()"),
+               message="the main window in front after the start")
+    wait_until(app.quiet_moment_over, message="the start's activation to settle")
     other = subprocess.Popen(["/usr/bin/python3", "-c", """
 import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk
 w = Gtk.Window(title='another application'); w.set_default_size(800, 600); w.move(560, 240)
