@@ -9,7 +9,7 @@ import pytest
 
 from conftest import QUIET_AFTER_WAKE, pressed_in_quiet_moment, store_settings, wait_until
 from settings_helpers import click, keys, open_settings, query, type_text
-from typing_helpers import LETTERS, TypingTarget, expire_from_the_page, in_bursts, \
+from typing_helpers import LETTERS, TypingTarget, expire_from_the_page, in_bursts, kept_its_pace, \
     start_hidden_with_one_minute, steady, type_across
 
 FOCUS_AFTER_PAUSE = 1.0  # seconds of no input after which the reminder takes the focus
@@ -60,9 +60,14 @@ TYPING = {
 @pytest.mark.parametrize("desktop", ["openbox", "mutter"], indirect=True)
 def test_typing_goes_on_into_its_window_and_the_reminder_takes_the_focus_at_a_pause(app, desktop, target, typing):
     times, check = TYPING[typing]
-    app.hide_from_page()
-    target.activate()
-    seen = type_across(app, desktop, target, expire_from_the_page, times())
+    for _ in range(3):
+        app.hide_from_page()
+        target.activate()
+        seen = type_across(app, desktop, target, expire_from_the_page, times())
+        if kept_its_pace(seen, times()):
+            break
+    else:
+        raise AssertionError("the letters never kept their pace")
     check(seen, app, desktop)
 
 
@@ -71,9 +76,16 @@ def test_the_same_across_a_real_countdown(start_app, config_home, desktop):
     app, expiry = start_hidden_with_one_minute(start_app, config_home)
     target = TypingTarget(desktop)
     try:
-        # Typing from a second and a half before the expiry.
-        time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
-        seen = type_across(app, desktop, target, None)
+        # Typing from a second and a half before the expiry; typing that lost its pace is tried
+        # again at the next one, 61 seconds later.
+        for _ in range(3):
+            time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
+            seen = type_across(app, desktop, target, None)
+            if kept_its_pace(seen, steady()):
+                break
+            expiry += 61
+        else:
+            raise AssertionError("the letters never kept their pace")
         # Not before the expiry; check_typing_across finds whether it came while the typing went on.
         assert seen["mapped"] - seen["typing_started"] > 1.0
         check_typing_across(seen, app, desktop)
@@ -127,11 +139,12 @@ def next_expiry(app):
 
 def leave_settings_with_the_message_field_focused(app):
     expiry = next_expiry(app)
+    question = app.text(".center h1")
     open_settings(app)
     click(app, query(".txtInput"))
     keys(app, "End")
     type_text(app, " now")
-    wait_until(lambda: json.loads(app.settings_file().read_text()).get("message") == "Zelo vay on task? now",
+    wait_until(lambda: json.loads(app.settings_file().read_text()).get("message") == question + " now",
                message="the edited message saved")
     return expiry
 
@@ -154,19 +167,28 @@ def test_the_countdown_brings_back_the_question_wherever_the_hidden_window_was_l
     app = start_app()
     app.wait_for_page()
     app.wait_for_window()
-    wait_until(app.is_active, message="the window to be active")
-    expiry = leave(app)
-    desktop.x("xdotool", "key", "alt+F4")
-    wait_until(lambda: not app.is_viewable(), message="Alt+F4 to hide the window")
-    file = app.settings_file()
-    before = (file.read_bytes(), file.stat().st_mtime_ns)
-    target = TypingTarget(desktop)
-    try:
-        # Typing from a second and a half before the expiry.
-        time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
-        seen = type_across(app, desktop, target, None)
-    finally:
-        target.close()
+    # Typing that lost its pace is tried again from the start, with the window shown again.
+    for _ in range(3):
+        wait_until(app.is_active, message="the window to be active")
+        expiry = leave(app)
+        desktop.x("xdotool", "key", "alt+F4")
+        wait_until(lambda: not app.is_viewable(), message="Alt+F4 to hide the window")
+        file = app.settings_file()
+        before = (file.read_bytes(), file.stat().st_mtime_ns)
+        target = TypingTarget(desktop)
+        try:
+            # Typing from a second and a half before the expiry.
+            time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
+            seen = type_across(app, desktop, target, None)
+        finally:
+            target.close()
+        if kept_its_pace(seen, steady()):
+            break
+        if app.is_viewable():
+            app.hide_from_page()
+        app.call_host("show_window")
+    else:
+        raise AssertionError("the letters never kept their pace")
 
     assert seen["page_when_shown"] == ["/", "question"]
     check_typing_across(seen, app, desktop)

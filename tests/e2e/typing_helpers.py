@@ -1,6 +1,7 @@
 """Someone typing into another window when the reminder comes: the typing target, the typist and
 what the screen showed meanwhile. Used by the end-to-end test and by scripts/typing-bench."""
 
+import ctypes
 import subprocess
 import tempfile
 import threading
@@ -16,6 +17,15 @@ LETTER_INTERVAL = 0.15  # seconds between two letters within a word
 def steady():
     """When each letter is typed, in seconds from the start: one every LETTER_INTERVAL."""
     return [i * LETTER_INTERVAL for i in range(len(LETTERS))]
+
+
+def kept_its_pace(seen, times):
+    """Whether no letter meant to follow the one before it closely came so late that the display
+    may have had a second without input: a machine too busy to send it in time makes a pause of
+    its own, after which the reminder rightly takes the focus. From when each letter was on its
+    way and when it had been sent ("letters_sent" of type_across())."""
+    sent = seen["letters_sent"]
+    return all(sent[i][1] - sent[i - 1][0] < 0.95 for i in range(1, len(sent)) if times[i] - times[i - 1] < 0.5)
 
 
 def in_bursts(word_lengths=(7, 4, 5, 5, 5), pauses=(1.1, 2.0)):
@@ -76,14 +86,50 @@ def expire_from_the_page(app):
     app.eval("window.__ZELO__.invoke('show_window').catch(() => {}); return null")
 
 
+class Keyboard:
+    """Key presses sent to a display through its XTEST extension, as xdotool sends them, but from
+    a connection kept open: a letter goes out in a moment however busy the machine, where a new
+    xdotool process per letter can take long enough to make a pause in the typing."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        assert self.connection, f"cannot open the display {display}"
+
+    def press(self, name):
+        """Presses and releases the key of the keysym `name`; returns once the display has both."""
+        code = self.x11.XKeysymToKeycode(self.connection, self.x11.XStringToKeysym(name.encode()))
+        assert code, f"no key for {name}"
+        self.xtest.XTestFakeKeyEvent(self.connection, code, 1, 0)
+        self.xtest.XTestFakeKeyEvent(self.connection, code, 0, 0)
+        self.x11.XSync(self.connection, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)
+
+
 def type_letters(desktop, times, started, sent):
     """Presses each letter at its own time (`times`, seconds from `started`); adds to `sent` when
     each was on its way, as (before, after) the press went to the display."""
-    for letter, at in zip(LETTERS, times):
-        time.sleep(max(0.0, started + at - time.monotonic()))
-        before = time.monotonic()
-        desktop.x("xdotool", "key", letter)
-        sent.append((before, time.monotonic()))
+    keyboard = Keyboard(desktop.display)
+    try:
+        for letter, at in zip(LETTERS, times):
+            time.sleep(max(0.0, started + at - time.monotonic()))
+            before = time.monotonic()
+            keyboard.press(letter)
+            sent.append((before, time.monotonic()))
+    finally:
+        keyboard.close()
 
 
 def type_across(app, desktop, target, expire, times=None):
