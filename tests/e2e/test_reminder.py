@@ -71,27 +71,24 @@ def test_a_click_on_the_cross_hides_the_window_and_the_countdown_goes_on_unseen(
     app.click(".close-btn")
     wait_until(lambda: not app.is_viewable(), message="the cross to hide the window")
     wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
-    # A hidden page leaves the countdown text alone, and brings it up to date once shown: in the
-    # task that tells the page it is visible, not at a later tick.
+    # A hidden page leaves the countdown text alone, and brings it up to date once shown: by the
+    # end of the event that tells the page it is visible (its own handlers run before this one,
+    # added after them), not at a later tick. A tick that came once the page was visible, before
+    # that event, may have done it already.
     before = app.text(".time")
     time.sleep(2.5)
     assert app.text(".time") == before
-    app.eval("""window.__caughtUp = null;
-                let visibleTask = false;
-                addEventListener('visibilitychange', () => {
-                  visibleTask = true;
-                  setTimeout(() => { visibleTask = false; });
-                }, { capture: true, once: true });
-                new MutationObserver((records, observer) => {
-                  window.__caughtUp = visibleTask;
-                  observer.disconnect();
-                }).observe(document.querySelector('.time'), { subtree: true, childList: true, characterData: true });
-                return null""")
+    app.eval(f"""window.__caughtUp = null;
+                 document.addEventListener('visibilitychange', function check() {{
+                   if (document.hidden) return;
+                   document.removeEventListener('visibilitychange', check);
+                   window.__caughtUp = document.querySelector('.time').textContent !== {json.dumps(before)};
+                 }});
+                 return null""")
     app.call_host("show_window")
     wait_until(app.is_viewable, message="the window to show")
-    assert wait_until(lambda: app.eval("return window.__caughtUp") is not None, message="the text to change") \
-        and app.eval("return window.__caughtUp") is True, "the text changed only at a later tick"
-    assert app.text(".time") != before
+    wait_until(lambda: app.eval("return window.__caughtUp") is not None, message="the page to be told it is visible")
+    assert app.eval("return window.__caughtUp") is True, "the text is left for a later tick"
 
 
 def test_controls_act_on_enter_and_space_but_not_on_escape(app, desktop):
