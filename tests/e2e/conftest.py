@@ -190,17 +190,18 @@ class SessionBus:
 class App:
     """One running copy of the program."""
 
-    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe", env=None):
-        """`env` adds to or overrides the desktop's environment."""
+    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe", env=None, cwd=None):
+        """`env` adds to or overrides the desktop's environment; `cwd` is the folder it starts in."""
         self.desktop = desktop
         self.bus = bus
         self.config_home = Path(config_home)
         self.stderr_path = self.config_home.parent / f"stderr-{time.monotonic_ns()}.txt"
-        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home),
-                   **(env or {}))
+        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home)) | \
+            (env or {})
         self.started = time.monotonic()
         with open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen([str(BUILD / binary)], env=env, stdout=subprocess.DEVNULL, stderr=err)
+            self.process = subprocess.Popen([str(BUILD / binary)], env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                                            stderr=err)
         self.pid = self.process.pid
         self._probe = None
         self._xid = None
@@ -424,11 +425,11 @@ def start_app(desktop, session_bus, config_home):
     that bus (notification_area=False leaves the bus bare); all are killed after the test."""
     apps = []
 
-    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True, env=None):
+    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True, env=None, cwd=None):
         bus = bus or session_bus
         if notification_area:
             bus.start_notification_area()
-        app = App(desktop, bus, home or config_home, binary, env)
+        app = App(desktop, bus, home or config_home, binary, env, cwd)
         apps.append(app)
         return app
 

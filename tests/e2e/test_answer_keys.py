@@ -33,9 +33,7 @@ def typed_into(target, text):
 
 def own_windows_on_screen(app):
     """The program's X windows that are mapped, menus and other pop-ups included."""
-    out = app.desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), "--name", "")
-    popups = app.desktop.x("xdotool", "search", "--onlyvisible", "--class", "zelo-vay")
-    return {int(line) for line in (out + popups).split()}
+    return set(app.desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split())
 
 
 # (key, window manager). Openbox keeps Print for its screenshot, so that key never reaches the

@@ -36,12 +36,13 @@ struct BusySignWatches {
 
 // GTK and the single-instance claim, started before anything else uses the display or the bus.
 struct StartedPlatform : gtk::Platform {
-    StartedPlatform() { start(); }
+    explicit StartedPlatform(std::string_view identifier) { start(identifier); }
 };
 
 class GtkBackend final : public Backend {
 public:
-    explicit GtkBackend(const BackendConfig& config) : config_(config), background_portal_(config.autostart_reason) {}
+    explicit GtkBackend(const BackendConfig& config)
+        : config_(config), platform_(config.identifier), background_portal_(config.autostart_reason) {}
 
     EventLoop& loop() override { return loop_; }
     LoopTimer& timer() override { return timer_; }
