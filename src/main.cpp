@@ -96,12 +96,10 @@ int main() {
     };
     ReminderGate reminders(std::move(reminder_effects), backend->timer());
     ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
-    TaskbarFallback taskbar(quit);
+    TaskbarFallback taskbar(quit, [&] { return backend->existing_main_window(); }, backend->timer());
     backend->on_main_window_created([&](NativeWindow& window) { taskbar.window_created(window); });
     tray = backend->make_tray([&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
-                              [&](bool available) {
-                                  taskbar.tray_availability_changed(available, backend->existing_main_window());
-                              });
+                              [&](bool available) { taskbar.tray_availability_changed(available); });
     // ---- end of tray icon -----------------------------------------------------------------------
 
     // The countdown ran out. Whether the person lets reminders wait is their stored setting.

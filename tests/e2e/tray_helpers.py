@@ -61,9 +61,10 @@ class Watcher:
         if self.host_connection is not None:
             self.host_connection.close()
             self.host_connection = None
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(timeout=10)
+        if self.process.poll() is not None:
+            return  # stopped before; another watcher may hold the name now
+        self.process.terminate()
+        self.process.wait(timeout=10)
         wait_until(lambda: not self.bus.connection.name_has_owner(WATCHER), message="the watcher to leave")
 
 
