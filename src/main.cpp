@@ -96,7 +96,8 @@ int main() {
     };
     ReminderGate reminders(std::move(reminder_effects), backend->timer());
     ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
-    TaskbarFallback taskbar(quit, [&] { return backend->existing_main_window(); }, backend->timer());
+    TaskbarFallback taskbar(
+        quit, [&] { return backend->existing_main_window(); }, backend->timer());
     backend->on_main_window_created([&](NativeWindow& window) { taskbar.window_created(window); });
     tray = backend->make_tray([&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
                               [&](bool available) { taskbar.tray_availability_changed(available); });

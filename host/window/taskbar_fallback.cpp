@@ -8,10 +8,11 @@ void TaskbarFallback::tray_availability_changed(bool available) {
     if (!available && tray_available_) {
         awaiting_tray_ = had_tray_;
         if (awaiting_tray_) {
-            diagnostics_ << "No notification area for the tray icon: the window keeps a taskbar entry; closing it hides "
-                            "it while one may still come back, and ends Zelo Vay once there has been none for a "
-                            "minute."
-                         << std::endl;
+            diagnostics_
+                << "No notification area for the tray icon: the window keeps a taskbar entry; closing it hides "
+                   "it while one may still come back, and ends Zelo Vay once there has been none for a "
+                   "minute."
+                << std::endl;
             timer_.after(kTrayReturnWait, [this, loss = ++losses_] {
                 if (loss != losses_ || tray_available_) return;
                 awaiting_tray_ = false;
