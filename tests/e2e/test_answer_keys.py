@@ -1,6 +1,7 @@
-"""The keys and clicks that answer the question, tried on the window in front of the person's own
-window: every key that answers hides the window and leaves nothing of the program on screen, so
-the person's next keys reach the window they go back to; a right click opens no menu."""
+"""The keys and clicks on the main page, tried on the window in front of the person's own window:
+every key that answers hides the window and leaves nothing of the program on screen, so the
+person's next keys reach the window they go back to; a right click opens no menu; Enter and Space
+on the focused gear open the settings."""
 
 import pytest
 
@@ -49,6 +50,17 @@ def test_a_key_answers_and_the_next_keys_reach_the_persons_window(app, desktop, 
     wait_until(lambda: not app.is_viewable(), message=f"{key} to hide the window")
     typed_into(target, "hello")
     assert app.alive()
+
+
+@pytest.mark.parametrize("key", ["Return", "space"])
+def test_enter_or_space_on_the_focused_gear_opens_the_settings_and_keeps_the_window(app, key):
+    in_front_past_its_quiet_second(app)
+    app.desktop.x("xdotool", "key", "shift+Tab")  # from the question back to the gear
+    wait_until(lambda: app.eval("return document.activeElement.matches('.settings-btn')"),
+               message="the gear focused")
+    app.desktop.x("xdotool", "key", key)
+    wait_until(lambda: app.eval("return location.pathname") == "/settings", message=f"{key} to open the settings")
+    assert app.is_viewable()
 
 
 def right_click(app, element):
