@@ -8,7 +8,7 @@ import time
 import pytest
 
 from conftest import fire_unawaited_edits, wait_until
-from tray_helpers import NO_TRAY_LINE, Item, Trayer, click, watchers  # noqa: F401
+from tray_helpers import NO_TRAY_LINE, Item, Trayer, XfcePanel, click, watchers  # noqa: F401
 
 pytestmark = pytest.mark.tray
 
@@ -16,11 +16,13 @@ pytestmark = pytest.mark.tray
 class Desk:
     """The trays of one test, started and stopped by the steps of a table row."""
 
-    def __init__(self, desktop, start_watcher):
+    def __init__(self, desktop, session_bus, start_watcher):
         self.desktop = desktop
+        self.session_bus = session_bus
         self.start_watcher = start_watcher
         self.watcher = None
         self.trayer = None
+        self.xfce_panel = None
 
     def do(self, step):
         if step == "watcher with host":
@@ -39,6 +41,13 @@ class Desk:
             self.trayer = Trayer(self.desktop)
         elif step == "trayer dies":
             self.trayer.stop()
+        elif step == "xfce4-panel":
+            if self.xfce_panel:
+                self.xfce_panel.start()
+            else:
+                self.xfce_panel = self.watcher = XfcePanel(self.session_bus, self.desktop)
+        elif step == "xfce4-panel quits":
+            self.xfce_panel.stop()
         else:
             raise ValueError(step)
 
@@ -57,11 +66,13 @@ class Desk:
     def close(self):
         if self.trayer:
             self.trayer.stop()
+        if self.xfce_panel:
+            self.xfce_panel.close()
 
 
 @pytest.fixture
-def desk(desktop, watchers):
-    d = Desk(desktop, watchers)
+def desk(desktop, session_bus, watchers):
+    d = Desk(desktop, session_bus, watchers)
     yield d
     d.close()
 
@@ -162,6 +173,7 @@ def test_a_closed_window_stays_hidden_while_trays_come_and_go(desk, start_app):
 PANEL_RESTARTS = {
     "StatusNotifierItem host": ("watcher with host", "watcher dies", "sni"),
     "XEmbed tray": ("trayer", "trayer dies", "xembed"),
+    "Xfce's panel": ("xfce4-panel", "xfce4-panel quits", "sni"),
 }
 MINUTE_OVER_LINE = "The notification area has not come back for a minute: closing the window now ends Zelo Vay."
 

@@ -68,6 +68,56 @@ class Watcher:
         wait_until(lambda: not self.bus.connection.name_has_owner(WATCHER), message="the watcher to leave")
 
 
+XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty"><property name="plugin-1" type="string" value="systray"/></property>
+</channel>
+"""
+XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
+
+
+class XfcePanel(Watcher):
+    """Xfce's real panel with its status tray alone, which is the StatusNotifierWatcher and its host,
+    on the test's bus and display, with its settings daemon. Read like the test watcher."""
+
+    def __init__(self, bus, desktop):
+        self.bus = bus
+        self.host_connection = None
+        channels = Path(os.environ["XDG_CONFIG_HOME"]) / "xfce4" / "xfconf" / "xfce-perchannel-xml"
+        channels.mkdir(parents=True, exist_ok=True)
+        (channels / "xfce4-panel.xml").write_text(XFCE_PANEL_CONFIG)
+        self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
+        self.settings = subprocess.Popen([XFCONFD], env=self.env, stderr=subprocess.DEVNULL)
+        wait_until(lambda: bus.connection.name_has_owner("org.xfce.Xfconf"), message="xfconfd")
+        self.process = None
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen(["xfce4-panel"], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        wait_until(lambda: self.bus.connection.name_has_owner(WATCHER), timeout=30, message="the Xfce panel's tray")
+
+    def stop(self):
+        """Quits the panel, as its restart does first; the settings daemon stays for the next start."""
+        super().stop()
+
+    def close(self):
+        self.stop()
+        self.settings.terminate()
+        self.settings.wait(timeout=10)
+
+
 def item_name(app, n=1):
     return f"org.kde.StatusNotifierItem-{app.pid}-{n}"
 
