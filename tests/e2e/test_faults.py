@@ -215,7 +215,8 @@ def windows_on_screen(app):
 WITHOUT_A_SHARED_BUS = {
     "neither on a bus": (False, False, "but this copy has no session bus to ask it to show its window"),
     "only the running copy on the bus": (True, False, "but this copy has no session bus to ask it to show its window"),
-    "only the second start on the bus": (False, True, "but not on this session bus to ask it to show its window"),
+    "only the second start on the bus": (False, True,
+                                         "but not on this session bus, so this copy cannot ask it to show its window"),
 }
 
 

@@ -80,8 +80,9 @@ void SingleInstance::answer_by_lock(bool on_bus) {
         case RunningCopyLock::State::Held: return answer(true);
         case RunningCopyLock::State::HeldElsewhere:
             std::cerr << "Zelo Vay already runs for this user (it holds " << file << "), but "
-                      << (on_bus ? "not on this session bus" : "this copy has no session bus")
-                      << " to ask it to show its window." << std::endl;
+                      << (on_bus ? "not on this session bus, so this copy cannot ask it"
+                                 : "this copy has no session bus to ask it")
+                      << " to show its window." << std::endl;
             return answer(false);
         case RunningCopyLock::State::Unavailable:
             // Run rather than not at all; only the bus, if any, keeps a second copy out.
