@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+// The XDG variables, and their absolute paths, are those of Linux and other POSIX systems.
+#ifndef _WIN32
 namespace zelo {
 namespace {
 
@@ -24,3 +26,4 @@ TEST(XdgFolder, OnlyAnAbsoluteValueNamesAFolder) {
 
 }  // namespace
 }  // namespace zelo
+#endif
