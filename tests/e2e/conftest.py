@@ -259,6 +259,20 @@ class App:
                 "width": int(info["Width"]), "height": int(info["Height"]),
                 "viewable": info["Map State"] == "IsViewable"}
 
+    def windows_on_screen(self):
+        """The ids of the program's mapped X windows, menus and other pop-ups included. xdotool gives
+        up a search with an X error when a window it reads is destroyed meanwhile (another program
+        ending); it is asked again then."""
+        deadline = time.monotonic() + 10
+        while True:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
+                                   env=self.desktop.env, capture_output=True, text=True)
+            if not found.stderr.strip():
+                return set(found.stdout.split())
+            if time.monotonic() > deadline:
+                raise AssertionError(f"xdotool could not search the windows: {found.stderr}")
+            time.sleep(0.05)
+
     def is_viewable(self):
         return self.window_info()["viewable"]
 

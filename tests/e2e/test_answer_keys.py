@@ -32,11 +32,6 @@ def typed_into(target, text):
                message=f"{text!r} in the person's window (got {[k for _, k in target.received()]})")
 
 
-def own_windows_on_screen(app):
-    """The program's X windows that are mapped, menus and other pop-ups included."""
-    return set(app.desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split())
-
-
 # (key, window manager). Openbox keeps Print for its screenshot, so that key never reaches the
 # window there; i3, as configured here, passes it on.
 ANSWERING_KEYS = [("Menu", "openbox"), ("Menu", "mutter"), ("Menu", "i3"), ("shift+F10", "openbox"),
@@ -78,10 +73,10 @@ def right_click(app, element):
 
 def test_a_right_click_opens_no_menu_and_the_countdown_goes_on(app, target):
     app.desktop.activate(app.xid)
-    before = own_windows_on_screen(app)
+    before = app.windows_on_screen()
     for element in ("h1", ".settings-btn", ".timer-btn"):
         right_click(app, element)
-        assert own_windows_on_screen(app) == before, f"a right click on {element} mapped a window"
+        assert app.windows_on_screen() == before, f"a right click on {element} mapped a window"
     # Nothing holds the keyboard: the person's window gets the keys, and the page was not reloaded.
     typed_into(target, "hello")
     assert app.eval("return window.__rightClicks") == 3

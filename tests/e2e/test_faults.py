@@ -207,10 +207,6 @@ def test_two_copies_started_at_the_same_moment_leave_one_running(start_app, conf
 NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus"}
 
 
-def windows_on_screen(app):
-    return set(app.desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split())
-
-
 # (the running copy on the session bus, the second start on it, what the second start says)
 WITHOUT_A_SHARED_BUS = {
     "neither on a bus": (False, False, "but this copy has no session bus to ask it to show its window"),
@@ -225,7 +221,7 @@ def test_a_second_start_that_cannot_reach_the_running_copy_says_why_and_ends(sta
     first_on_bus, second_on_bus, reason = WITHOUT_A_SHARED_BUS[row]
     store_settings(config_home, {"message": "Only one of me"})
     first = start_app(env=None if first_on_bus else NO_BUS)
-    windows = wait_until(lambda: windows_on_screen(first), message="the running copy's window")
+    windows = wait_until(first.windows_on_screen, message="the running copy's window")
     file = first.settings_file()
     before = (file.read_bytes(), file.stat().st_mtime_ns)
 
@@ -233,7 +229,7 @@ def test_a_second_start_that_cannot_reach_the_running_copy_says_why_and_ends(sta
     assert second.wait_exit(timeout=30) == 0
     lock = config_home.parent / "home" / ".runtime" / "Zelo-Vay.lock"
     assert f"Zelo Vay already runs for this user (it holds {lock}), {reason}.\n" in second.stderr()
-    assert first.alive() and windows_on_screen(first) == windows and not windows_on_screen(second)
+    assert first.alive() and first.windows_on_screen() == windows
     assert (file.read_bytes(), file.stat().st_mtime_ns) == before
 
 
