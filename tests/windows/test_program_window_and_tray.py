@@ -18,9 +18,14 @@ def test_the_window_is_600_by_240_centred_frameless_and_off_the_taskbar(desktop,
     place = desktop.geometry(program.window)
     assert (place["width"], place["height"]) == (600, 240)
     assert (place["x"], place["y"]) == ((SCREEN[0] - 600) // 2, (SCREEN[1] - 240) // 2)
-    properties = desktop.run("xprop", "-id", program.window).stdout
+
+    # The taskbar button goes once the window has come up, and Wine tells the window manager then.
+    def off_the_taskbar():
+        properties = desktop.run("xprop", "-id", program.window).stdout
+        return properties if "_NET_WM_STATE_SKIP_TASKBAR" in properties else None
+
+    properties = wait_for(off_the_taskbar, 60, "the skip-taskbar state")
     assert "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" in properties
-    assert "_NET_WM_STATE_SKIP_TASKBAR" in properties
 
 
 def test_the_tray_icon_is_docked_and_a_click_on_it_brings_back_the_window_alt_f4_hid(desktop, program):

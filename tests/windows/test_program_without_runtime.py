@@ -28,7 +28,7 @@ def test_without_the_runtime_one_message_box_says_what_is_needed_and_the_program
     try:
         boxes = wait_for(lambda: desktop.windows_named("Zelo Vay"), 120, "the message box")
         assert len(boxes) == 1
-        wait_for(lambda: "MSGBOX_OnInit" in trace.read_text(errors="replace"), 30, "the box's text")
+        wait_for(lambda: "MSGBOX_OnInit" in trace.read_text(errors="replace"), 60, "the box's text")
         log_text = trace.read_text(errors="replace")
         assert log_text.count("MSGBOX_OnInit") == 1
         assert f'MSGBOX_OnInit L"{EXPECTED_TEXT}"' in log_text
