@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
     DWORD quiet_since = GetTickCount();
     for (;;) {
         Sleep(kLookEveryMs);
-        if (another_program_runs_from(folder))
+        if (another_program_runs_from(folder)) {
             quiet_since = GetTickCount();
-        else if (GetTickCount() - quiet_since >= kCeilingMs)
+        } else if (GetTickCount() - quiet_since >= kCeilingMs) {
             return 0;
+        }
     }
 }
