@@ -15,7 +15,7 @@ public:
     // for every change, this process's own writes included; it may also be called for changes
     // that turn out to be none (on Windows, any change in the file's folder), so its caller reads
     // the file to learn what changed. Throws an Io StoreError when the file cannot be watched.
-    FileWatch(const std::filesystem::path& file, std::function<void()> changed);
+    FileWatch(std::filesystem::path file, std::function<void()> changed);
     // Once it returns, `changed` is no longer running and is not called again.
     ~FileWatch();
     FileWatch(const FileWatch&) = delete;

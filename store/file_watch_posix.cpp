@@ -50,8 +50,8 @@ gboolean quit_loop(gpointer loop) {
 
 }  // namespace
 
-FileWatch::FileWatch(const std::filesystem::path& file, std::function<void()> changed)
-    : file_(file), native_(std::make_unique<Native>()) {
+FileWatch::FileWatch(std::filesystem::path file, std::function<void()> changed)
+    : file_(std::move(file)), native_(std::make_unique<Native>()) {
     native_->changed = std::move(changed);
     std::promise<std::optional<std::string>> started;  // the monitor's error, if it could not start
     native_->thread = std::thread([this, &started] {

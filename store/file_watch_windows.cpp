@@ -39,9 +39,9 @@ struct FileWatch::Native {
     }
 };
 
-FileWatch::FileWatch(const std::filesystem::path& file, std::function<void()> changed)
-    : file_(file), native_(std::make_unique<Native>()) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+FileWatch::FileWatch(std::filesystem::path file, std::function<void()> changed)
+    : file_(std::move(file)), native_(std::make_unique<Native>()) {
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
     native_->change = FindFirstChangeNotificationW(folder.c_str(), FALSE, kWatchedChanges);
     if (native_->change == INVALID_HANDLE_VALUE) throw_watch_error(folder);
     native_->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
