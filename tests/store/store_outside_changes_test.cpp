@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <sstream>
+#include <thread>
 
 #include "store/store_operations.h"
 #include "tests/store/store_harness.h"
@@ -22,11 +23,19 @@ using testing::StoreHarness;
 using testing::TempFolder;
 using testing::write_text;
 
-// What a sync tool does: the new content goes to a temporary file that then takes the file's place.
+// What a sync tool does: the new content goes to a temporary file that then takes the file's
+// place. Windows refuses the rename while the file is open (here: the store reading it after its
+// own save), so the tool tries again until the file is free.
 void replace_by_rename(const fs::path& file, const std::string& text) {
     const fs::path temporary = file.parent_path() / ".sync-temporary";
     write_text(temporary, text);
-    fs::rename(temporary, file);
+    for (std::error_code refused;; refused.clear()) {
+        fs::rename(temporary, file, refused);
+        if (!refused) return;
+        ASSERT_TRUE(refused == std::errc::permission_denied || refused == std::errc::device_or_resource_busy)
+            << refused.message();
+        std::this_thread::yield();
+    }
 }
 
 std::string change(const std::string& key, const std::string& value_json) {
