@@ -209,6 +209,7 @@ def test_once_the_tray_has_been_gone_a_minute_closing_the_window_ends_the_progra
     app.wait_for_page()
     settle_at(desk, app, "sni", seconds=0)
     desk.do("watcher dies")
+    settle_at(desk, app, "none", seconds=0)
     wait_until(lambda: MINUTE_OVER_LINE in app.stderr(), timeout=90, interval=0.5, message="the minute to pass")
     app.press_close_keys()
     assert app.wait_exit(timeout=30) == 0

@@ -161,8 +161,13 @@ class Trayer:
         self.process = subprocess.Popen(
             ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32"],
             env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.panel = wait_until(lambda: desktop.x("xdotool", "search", "--onlyvisible", "--class", "trayer").split(),
-                                message="the tray panel")[0]
+        try:
+            self.panel = wait_until(
+                lambda: desktop.x("xdotool", "search", "--onlyvisible", "--class", "trayer").split(), timeout=30,
+                message="the tray panel")[0]
+        except AssertionError:
+            self.stop()  # a tray that shows up late would serve the display's next tests
+            raise
 
     def icons(self, app):
         """Geometry of the app's icons embedded in the tray."""
