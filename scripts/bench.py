@@ -2,9 +2,10 @@
 number of runs; the machine's load average at the start and the end, next to which the timings
 must be read. With --hidden-timers: only the hidden-window timer check, which takes six minutes;
 with --expiries: only the hidden cycles of a one-minute countdown, 30 of them (31 minutes); with
---hidden [--probe PROBE]: only the wake-ups and CPU of each process between hidden expiries, the
-lateness of ten hidden one-minute cycles and of one with the web process stopped for 30 s, of this
-build's probe or of another probe binary (13 minutes); with
+--hidden [--probe PROBE]: only the wake-ups and CPU of each process while hidden (three minutes
+of a 15-minute countdown, then between the expiries of a one-minute one), the lateness of ten
+hidden one-minute cycles and of one with the web process stopped for 30 s, of this build's probe
+or of another probe binary (17 minutes); with
 --memory: only memory and idle CPU, of the program, of a bare web
 view and of the program with each web-engine switch, about eight minutes; needs root); with
 --start: only the start-up figures, the program's against the bare web views'; with
@@ -548,7 +549,9 @@ def hidden_cycles(desktop, cycles=5):
 
 
 def hidden_figures(desktop, binary="zelo-vay-probe"):
-    """Wake-ups, CPU and lateness of hidden cycles, and the cycle with the web process stopped."""
+    """Wake-ups and CPU while hidden; lateness of hidden cycles, and the cycle with the web process
+    stopped."""
+    hidden_bench.hidden_long(Session(desktop), report, binary=binary)
     hidden_bench.hidden_run(Session(desktop), report, binary=binary)
 
 

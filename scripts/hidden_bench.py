@@ -1,8 +1,10 @@
-"""The program while nobody sees it, for scripts/bench: a one-minute countdown with the window
-hidden between expiries. Over the cycles it measures the wake-ups and CPU of the host and of each
-web-engine process between expiries, and how late each expiry brings the window against the one
-before it (a cycle lasts 61 s); then one more cycle in which the web process is stopped (SIGSTOP)
-for 30 s, which must still end on time."""
+"""The program while nobody sees it, for scripts/bench. First the 15-minute countdown of a first
+start with the window hidden for three minutes: the wake-ups and CPU of the host and of each
+web-engine process. Then a one-minute countdown with the window hidden between expiries: the same
+figures between expiries (each expiry shows the page, and the engine tidies up for a while after
+it is hidden again), how late each expiry brings the window against the one before it (a cycle
+lasts 61 s), and one more cycle in which the web process is stopped (SIGSTOP) for 30 s, which
+must still end on time."""
 
 import os
 import signal
@@ -56,6 +58,18 @@ def web_processes(pid):
     return [p for p in footprint.process_tree(pid) if kind(p) == "web_process"]
 
 
+def hidden_long(session, report, binary="zelo-vay-probe", minutes=3, settle=10):
+    """The first cycle of the default 15-minute countdown, hidden for `minutes`."""
+    app = session.start(binary=binary)
+    try:
+        app.wait_for_window()
+        app.hide_from_page()
+        time.sleep(settle)
+        report_wakeups(report, "hidden_15_minute_countdown", [wakeups.measure(app.pid, minutes * 60, kind=kind)])
+    finally:
+        session.close(app)
+
+
 def hidden_run(session, report, cycles=10, binary="zelo-vay-probe", label=""):
     """`cycles` hidden cycles, then the stopped one; reports every figure with `label` after
     `hidden_`."""
@@ -96,7 +110,7 @@ def hidden_run(session, report, cycles=10, binary="zelo-vay-probe", label=""):
             watch.stop()
         session.close(app)
     prefix = f"hidden{label}"
-    report_wakeups(report, prefix, spans)
+    report_wakeups(report, f"{prefix}_between_one_minute_expiries", spans)
     report(f"{prefix}_cycle_late_by", round(max(late, key=abs) * 1000),
            f"ms at most (each of {len(late)} cycles: {', '.join(f'{x * 1000:.0f}' for x in late)} ms; "
            f"{sum(abs(x) <= 0.5 for x in late)} within 0.5 s)")
@@ -121,9 +135,10 @@ def report_wakeups(report, prefix, spans):
         rate = statistics.mean(total["wakeups"])
         together += rate
         busiest = sorted(((statistics.mean(r), t) for t, r in total["threads"].items()), reverse=True)[:5]
+        spread = f"min {min(total['wakeups']):.1f}, max {max(total['wakeups']):.1f} over {len(spans)} spans; " \
+            if len(spans) > 1 else ""
         report(f"{prefix}_wakeups_per_minute_{name}", round(rate, 1),
-               f"(min {min(total['wakeups']):.1f}, max {max(total['wakeups']):.1f} over {len(spans)} spans; busiest: "
-               + ", ".join(f"{t} {r:.1f}" for r, t in busiest) + ")")
+               f"({spread}busiest threads: " + ", ".join(f"{t} {r:.1f}" for r, t in busiest) + ")")
         report(f"{prefix}_cpu_{name}", round(statistics.mean(total["cpu"]), 3), "% of one core")
     report(f"{prefix}_wakeups_per_minute_together", round(together, 1), "(host and web-engine processes)")
     report(f"{prefix}_cpu_together", round(sum(statistics.mean(t["cpu"]) for t in totals.values()), 3),

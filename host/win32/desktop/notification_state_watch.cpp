@@ -29,8 +29,9 @@ void NotificationStateWatch::poll() {
         if (ended) on_change_(*ended, false);
     }
     if (!full_screen) full_screen_.set(false);
-    if (!needed_()) return forget();
-    timer_.after(kPollInterval, [this] { poll(); });
+    // Whether the signs are still needed is asked only before the next read: the one asked for by
+    // look() comes before the caller has had a chance to act on it.
+    timer_.after(kPollInterval, [this] { needed_() ? poll() : forget(); });
 }
 
 void NotificationStateWatch::forget() {

@@ -92,7 +92,7 @@ TEST(NotificationStateWatch, ReadsOnlyWhileNeededAndThenForgetsWhatItTold) {
     w.needed = false;
     EXPECT_EQ(w.next(QUNS_QUIET_TIME), (std::vector<std::string>{"-full screen", "-do not disturb"}));
     w.timer.advance(NotificationStateWatch::kSettleTime * 10);
-    EXPECT_EQ(w.reads, 4);
+    EXPECT_EQ(w.reads, 3);
     EXPECT_EQ(w.told, (std::vector<std::string>{"-full screen", "-do not disturb"}));
 
     // Asked again: the state as it is now, at once.
@@ -101,7 +101,21 @@ TEST(NotificationStateWatch, ReadsOnlyWhileNeededAndThenForgetsWhatItTold) {
     w.state = QUNS_BUSY;
     w.watch.look();
     EXPECT_EQ(w.told, std::vector<std::string>{"+full screen"});
-    EXPECT_EQ(w.reads, 5);
+    EXPECT_EQ(w.reads, 4);
+}
+
+TEST(NotificationStateWatch, TheReadAskedForCountsEvenWhenNothingNeedsTheSignsYet) {
+    Watched w;
+    w.needed = false;
+    w.state = QUNS_PRESENTATION_MODE;
+    w.watch.look();  // reading already: the state comes at the next read, which is still due
+    EXPECT_TRUE(w.told.empty());
+    w.timer.advance(NotificationStateWatch::kPollInterval);
+    EXPECT_EQ(w.reads, 1);
+
+    w.watch.look();
+    EXPECT_EQ(w.told, std::vector<std::string>{"+notifications inhibited"});
+    EXPECT_EQ(w.reads, 2);
 }
 
 TEST(NotificationStateWatch, FullScreenEndsOnlyOnceItsEndHasLastedPastTheNextRead) {
