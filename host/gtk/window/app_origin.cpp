@@ -73,8 +73,8 @@ WebKitWebContext* create_app_web_context(AssetTable assets) {
     // Ephemeral: the pages keep nothing of their own (the settings live in the store's file), so the
     // engine writes no cache, storage or HSTS files for this program.
     const auto data = adopt(webkit_website_data_manager_new_ephemeral());
-    auto* context = WEBKIT_WEB_CONTEXT(
-        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), "memory-pressure-settings", memory, nullptr));
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                                    "memory-pressure-settings", memory, nullptr));
     webkit_memory_pressure_settings_free(memory);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     auto* table = new AssetTable(assets);  // lives as long as the process

@@ -12,11 +12,12 @@ namespace zelo::win32 {
 // Follows the shell's notification state while it matters, and tells each change of the busy
 // sign it shows. The shell sends no notice of a change, so the state is read on the loop's
 // timer: when look() is called (a reminder falls due), then every `kPollInterval` for as long as
-// `needed` holds when the next read is due; a read costs a few calls into the shell. When reading stops, every sign
-// told is told gone, as nothing follows it any more. As on other desktops, the end of full screen is told only once it
-// has lasted `kSettleTime`: a switch away and back ends it only for a moment. That is longer than a poll, so a single
-// read without full screen between two with it is never told. A newly shown sign is told before the one it replaces
-// ends, so that no moment without any sign lets a waiting reminder through. Loop thread only.
+// `needed` holds when the next read is due; a read costs a few calls into the shell. When reading
+// stops, every sign told is told gone, as nothing follows it any more. As on other desktops, the
+// end of full screen is told only once it has lasted `kSettleTime`: a switch away and back ends
+// it only for a moment. That is longer than a poll, so a single read without full screen between
+// two with it is never told. A newly shown sign is told before the one it replaces ends, so that
+// no moment without any sign lets a waiting reminder through. Loop thread only.
 class NotificationStateWatch {
 public:
     static constexpr milliseconds kPollInterval{1000};
