@@ -1,6 +1,6 @@
 """The program while nobody sees it, for scripts/bench. First the 15-minute countdown of a first
-start with the window hidden for three minutes: the wake-ups and CPU of the host and of each
-web-engine process. Then a one-minute countdown with the window hidden between expiries: the same
+start with the window hidden: the wake-ups and CPU of the host and of each web-engine process in
+the first minute after hiding and in the three minutes after it. Then a one-minute countdown with the window hidden between expiries: the same
 figures between expiries (each expiry shows the page, and the engine tidies up for a while after
 it is hidden again), how late each expiry brings the window against the one before it (a cycle
 lasts 61 s), and one more cycle in which the web process is stopped (SIGSTOP) for 30 s, which
@@ -58,13 +58,15 @@ def web_processes(pid):
     return [p for p in footprint.process_tree(pid) if kind(p) == "web_process"]
 
 
-def hidden_long(session, report, binary="zelo-vay-probe", minutes=3, settle=10):
-    """The first cycle of the default 15-minute countdown, hidden for `minutes`."""
+def hidden_long(session, report, binary="zelo-vay-probe", minutes=3):
+    """The first cycle of the default 15-minute countdown: the first minute after the window was
+    hidden, in which the engine tidies up after the page it showed (a collection of its garbage,
+    a memory clean-up, a few checks that the hidden page still answers), then `minutes` more."""
     app = session.start(binary=binary)
     try:
         app.wait_for_window()
         app.hide_from_page()
-        time.sleep(settle)
+        report_wakeups(report, "hidden_first_minute", [wakeups.measure(app.pid, 60, kind=kind)])
         report_wakeups(report, "hidden_15_minute_countdown", [wakeups.measure(app.pid, minutes * 60, kind=kind)])
     finally:
         session.close(app)
