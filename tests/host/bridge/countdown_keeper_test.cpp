@@ -13,7 +13,7 @@ struct CountdownKeeperTest : ::testing::Test {
     CountdownKeeper::Clock::time_point now{};
     CountdownKeeper keeper{[this] { return now; }};
 
-    Answer call(const std::string& operation, Json args = Json::object()) {
+    Answer call(const std::string& operation, const Json& args = Json::object()) {
         Answer answer;
         keeper.handle(operation, args, {"main"}, [&](Answer a) { answer = std::move(a); });
         return answer;
