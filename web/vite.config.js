@@ -1,5 +1,5 @@
 import { sveltekit } from '@sveltejs/kit/vite';
-import { defineConfig } from 'vitest/config';
+import { configDefaults, defineConfig } from 'vitest/config';
 import { iconFont } from './icon-font.js';
 
 /** @param {string} path */
@@ -10,6 +10,8 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.js'],
+    // The Chromium suite has a configuration of its own (tests/chromium/vitest.config.js).
+    exclude: [...configDefaults.exclude, 'tests/chromium/**'],
     setupFiles: ['tests/setup.js']
   },
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined

@@ -42,7 +42,7 @@ def main():
         stopping = time.monotonic() - start >= seconds or bool(select.select([sys.stdin], [], [], 0)[0])
         now = time.monotonic()
         pixbuf = Gdk.pixbuf_get_from_window(root, x, y, width, height)
-        samples.append([round(now, 3), round(grey_share(pixbuf), 3) if pixbuf else 0.0])
+        samples.append([now, round(grey_share(pixbuf), 3) if pixbuf else 0.0])
         time.sleep(max(0.0, 0.015 - (time.monotonic() - now)))
     print(json.dumps(samples), flush=True)
 

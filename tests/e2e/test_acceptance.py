@@ -232,6 +232,7 @@ def test_every_setting_on_the_settings_page(app):
     # The question. The click into its field also closes the colour panel.
     click(app, MESSAGE_FIELD)
     wait_until(lambda: not app.eval(PICKER_OPEN), message="the colour panel to close")
+    wait_until(lambda: app.eval(f"return document.activeElement === {MESSAGE_FIELD}"), message="the question's field focused")
     keys(app, "ctrl+a")
     type_text(app, "Still on the task?")
     expected = {"timer-opts": lengths, "color-mode": "custom", "custom-background-color": "#1d3557",

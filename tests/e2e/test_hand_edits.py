@@ -1,4 +1,5 @@
-"""Settings files edited by hand: a value of the wrong shape counts as absent. The reminder keeps
+"""Settings files edited by hand: a value of the wrong shape (one the settings page could never have
+written) counts as absent; one the page could have written is shown as written. The reminder keeps
 working, the settings page opens and repairs the value with a real edit, the file stays as it was
 until then, and nothing is said on standard error."""
 
@@ -88,19 +89,31 @@ def long_message_cut(app):
 
 
 def repair_long_message(app):
-    # The cut text is the field's: a letter added at its end is saved with it, and the field goes
-    # on taking keys at typing speed.
+    # The cut text is the field's, as long as the field holds: a letter deleted at its end is
+    # saved without it, a letter typed then is refused, and the field goes on taking keys at
+    # typing speed.
     click(app, MESSAGE_FIELD)
-    keys(app, "End")
-    type_text(app, "!")
-    wait_until(lambda: settings(app).get("message") == LONG_MESSAGE[:1000] + "!", timeout=10,
-               message="the first letter saved")
+    keys(app, "End", "BackSpace")
+    wait_until(lambda: settings(app).get("message") == LONG_MESSAGE[:999], timeout=10,
+               message="the shorter text saved")
+    type_text(app, "!?")
+    wait_until(lambda: settings(app).get("message") == LONG_MESSAGE[:999] + "!", timeout=10,
+               message="the letter that fits saved")
+    assert app.eval(f"return {MESSAGE_FIELD}.value") == LONG_MESSAGE[:999] + "!"
     replace_message(app, "Back to work")
 
 
+def colour_fields(app):
+    return app.eval("return [...document.querySelectorAll('.custom-colors .colorInput')].map((f) => f.value)")
+
+
 def default_colours_shown(app):
-    assert app.eval("return [...document.querySelectorAll('.custom-colors .colorInput')].map((f) => f.value)") == [
-        "#121212", "#ffcc00"]
+    assert colour_fields(app) == ["#121212", "#ffcc00"]
+
+
+def text_after_a_colour_shown_as_stored(app):
+    # Text the field may hold and save; it takes no effect beyond being no colour.
+    assert colour_fields(app) == ["red; position: fixed; inset: 0; z-index: 99999", "#ffcc00"]
     # Nothing lies over the page: the back arrow is what a click at its place reaches.
     assert app.eval("""const r = document.querySelector('.back-btn').getBoundingClientRect();
         return !!document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest('.back-btn')""")
@@ -109,7 +122,8 @@ def default_colours_shown(app):
 def repair_background(app):
     # Reached with the Tab key from the message field, typed without the picker panel.
     click(app, MESSAGE_FIELD)
-    keys(app, "shift+Tab", "shift+Tab", "End", *["BackSpace"] * 7)
+    length = app.eval("return document.querySelector('.custom-colors .colorInput').value.length")
+    keys(app, "shift+Tab", "shift+Tab", "End", *["BackSpace"] * length)
     type_text(app, "#336699")
 
 
@@ -152,6 +166,12 @@ CASES = {
     "a-colour-with-declarations-after-it": Case(
         {"color-mode": "custom", "custom-background-color": "red; position: fixed; inset: 0; z-index: 99999",
          "custom-font-color": "#ffcc00"}, 15,
+        text_after_a_colour_shown_as_stored, repair_background,
+        {"color-mode": "custom", "custom-background-color": "#336699", "custom-font-color": "#ffcc00"},
+        on_main_page=lambda app: wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == "#121212",
+                                            message="the default custom background")),
+    "a-colour-that-is-not-text": Case(
+        {"color-mode": "custom", "custom-background-color": 3368601, "custom-font-color": "#ffcc00"}, 15,
         default_colours_shown, repair_background,
         {"color-mode": "custom", "custom-background-color": "#336699", "custom-font-color": "#ffcc00"},
         on_main_page=lambda app: wait_until(lambda: screen_pixel(app, *BACKGROUND_POINT) == "#121212",

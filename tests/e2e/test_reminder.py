@@ -49,7 +49,7 @@ def test_the_stopwatch_and_an_option_pick_the_length_shown(app):
     app.click(".timer-btn")
     wait_until(lambda: app.eval("return document.querySelectorAll('.opt').length") == 6, message="the row of lengths")
     assert app.text(".selected-opt") == "15 "
-    app.click(".opt:nth-child(5)")
+    app.click(".choices .opt:nth-child(4)")
     wait_until(lambda: app.text(".selected-opt") == "30 ", message="the picked length marked")
     wait_until(lambda: app.text(".time") in ("30:00", "29:59"), timeout=3, message="the new length in the countdown")
     assert app.eval("return document.querySelectorAll('.opt').length") == 6

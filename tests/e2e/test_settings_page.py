@@ -3,9 +3,12 @@ settings file and the pixels on the screen."""
 
 import json
 
-from conftest import wait_until
+import pytest
+
+from conftest import store_settings, wait_until
 from settings_helpers import (BACKGROUND_POINT, by_text, choose_color_mode, click, element_point, keys, open_settings,
                               query, screen_pixel, settings, type_text)
+from typing_helpers import TypingTarget
 
 MESSAGE_FIELD = query(".settings-section:last-of-type .txtInput")
 
@@ -188,3 +191,60 @@ def test_a_restart_finds_everything_as_it_was_left(start_app):
         document.querySelector(".settings-section:last-of-type .txtInput").value]""") == [
         "Custom", "#336699 #ffcc00", "10 15 20 25 30 45 60 Add", "45", "Back to work"]
     assert settings(again) == expected  # showing the pages wrote nothing
+
+
+# What the settings page can leave open over it while the person works in another program: the
+# control that opens it, and the script that finds it while open. (The add field closes as soon as
+# the window loses the keyboard.)
+LEFT_OPEN = {
+    "the colour panel": (".custom-colors .colorInput", "document.querySelector('#clr-picker.clr-open')"),
+    "the colour-mode list": (".selector", query(".selectorMenu")),
+}
+
+
+@pytest.mark.slow
+@pytest.mark.parametrize("opener, opened", LEFT_OPEN.values(), ids=LEFT_OPEN.keys())
+def test_the_reminder_closes_what_the_settings_page_had_open_and_nothing_covers_the_question(
+        start_app, config_home, desktop, opener, opened):
+    store_settings(config_home, {"color-mode": "custom", "timer-opts": [{"time": 1, "isDefault": True}]})
+    app = start_app()
+    app.wait_for_page()
+    app.wait_for_window()
+    open_settings(app)
+    click(app, query(opener))
+    wait_until(lambda: app.eval(f"return !!{opened}"), message="it to open")
+    # The person goes to another program to copy a colour; the window stays on screen behind it.
+    target = TypingTarget(desktop)
+    try:
+        assert app.is_viewable() and app.eval(f"return !!{opened}")
+        wait_until(lambda: app.eval("return location.pathname") == "/" and app.in_front(), timeout=90,
+                   message="the reminder with the question")
+        assert app.eval(f"return !{opened}")
+        assert app.eval("""const heading = document.querySelector('.center h1');
+            const r = heading.getBoundingClientRect();
+            return [0.1, 0.5, 0.9].every((x) => [0.2, 0.5, 0.8].every((y) =>
+                heading.contains(document.elementFromPoint(r.left + x * r.width, r.top + y * r.height))))""")
+    finally:
+        target.close()
+
+
+def test_colours_emptied_or_half_typed_come_back_as_they_were_saved(start_app):
+    app = start_app()
+    app.wait_for_page()
+    open_settings(app)
+    choose_color_mode(app, "Custom")
+    # Typed without the panel, reached with the Tab key from the message field: the background
+    # emptied, the font colour cut to "#f9".
+    click(app, MESSAGE_FIELD)
+    keys(app, "shift+Tab", "shift+Tab", "End", *["BackSpace"] * 7, "Tab", "End", *["BackSpace"] * 4)
+    saved = {"color-mode": "custom", "custom-background-color": "", "custom-font-color": "#f9"}
+    wait_until(lambda: settings(app) == saved, message="both colours saved as typed")
+    app.stop()
+
+    again = start_app()
+    again.wait_for_page()
+    open_settings(again)
+    wait_until(lambda: again.eval("return !!document.querySelector('.custom-colors')"), message="the custom colours")
+    assert again.eval("return [...document.querySelectorAll('.custom-colors .colorInput')].map((f) => f.value)") == [
+        "", "#f9"]
+    assert settings(again) == saved

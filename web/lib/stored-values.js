@@ -1,11 +1,13 @@
 // What a settings file may hold, key by key. People edit the file by hand, so every stored value
-// is checked before the view state takes it; a value of the wrong shape reads as absent (null),
-// which leaves its default in force. Nothing here writes the file: the value stays there as it
-// is until the person edits that setting.
+// is checked before the view state takes it. The checks refuse only values that the settings
+// page could never have written, so that what the page saved reads back as it was saved. A value
+// refused reads as absent (null), which leaves its default in force. Nothing here writes the
+// file: the value stays there as it is until the person edits that setting.
 
 const COLOR_MODES = ['dark', 'light', 'custom'];
 
-/** The longest message the page takes from the file; the file keeps any longer text whole. */
+/** The longest message the page takes from the file, and the most the message field holds; the
+ * file keeps a longer text of a hand edit whole. */
 export const MESSAGE_LIMIT = 1000;
 
 /** Shortest and longest countdown, in whole minutes, as the settings page admits them. */
@@ -18,13 +20,15 @@ export function storedColorMode(stored) {
 }
 
 /**
- * A colour the engine reads as one. The value is later set through the style object, never
- * joined into a style text, so a declaration smuggled in after a colour cannot take effect.
+ * Any text. The colour fields store whatever is typed into them (a colour half typed, an emptied
+ * field), so any text is a colour the page itself may have saved, and it is shown as saved. It
+ * reaches the page only through the style object, never joined into a style text, so text after
+ * a ";" cannot add declarations of its own.
  * @param {unknown} stored
  * @returns {string | null}
  */
 export function storedColor(stored) {
-  return typeof stored === 'string' && CSS.supports('color', stored) ? stored : null;
+  return typeof stored === 'string' ? stored : null;
 }
 
 /**

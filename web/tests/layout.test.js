@@ -142,17 +142,13 @@ describe('Layout', () => {
     ['an unknown colour mode', { 'color-mode': 'blue' }, { colorMode: 'light' }],
     ['a colour mode that is not text', { 'color-mode': ['dark'] }, { colorMode: 'light' }],
     [
-      'colours with declarations after them',
-      {
-        'color-mode': 'custom',
-        'custom-background-color': 'red; position: fixed; inset: 0; z-index: 99999',
-        'custom-font-color': '#ffcc00;background:red'
-      },
-      { colorMode: 'custom', customBackgroundColor: '#121212', customFontColor: '#f9f9f9' }
+      'colours the page may have saved: half typed and emptied',
+      { 'color-mode': 'custom', 'custom-background-color': '#12', 'custom-font-color': '' },
+      { colorMode: 'custom', customBackgroundColor: '#12', customFontColor: '' }
     ],
     [
-      'colours that are not text or not colours',
-      { 'color-mode': 'custom', 'custom-background-color': 0x334455, 'custom-font-color': 'not a colour' },
+      'colours that are not text',
+      { 'color-mode': 'custom', 'custom-background-color': 0x334455, 'custom-font-color': ['#f9f9f9'] },
       { colorMode: 'custom', customBackgroundColor: '#121212', customFontColor: '#f9f9f9' }
     ],
     [

@@ -85,6 +85,40 @@ describe('MainPage', () => {
     expect(marked()).toEqual(['15 ']);
   });
 
+  describe('with 30 lengths, more than the row has room for', () => {
+    const many = Array.from({ length: 30 }, (_, i) => ({ time: i + 1, isDefault: i === 0 }));
+    function openRow() {
+      timerOptions.set(many);
+      $('.timer-btn').click();
+      flushSync();
+      return $('.choices');
+    }
+    /** @returns {boolean} whether the page left the turn to the engine */
+    const turn = (row, init) => row.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, ...init }));
+
+    it('a turn of the mouse wheel scrolls the row sideways, but only while it is wider than its place', () => {
+      const row = openRow();
+      Object.defineProperty(row, 'clientWidth', { value: 420 });
+      Object.defineProperty(row, 'scrollWidth', { configurable: true, value: 420 });
+      expect(turn(row, { deltaY: 100 })).toBe(true);
+      expect(row.scrollLeft).toBe(0);
+
+      Object.defineProperty(row, 'scrollWidth', { value: 900 });
+      expect(turn(row, { deltaY: 100 })).toBe(false);
+      expect(turn(row, { deltaY: 3, deltaMode: WheelEvent.DOM_DELTA_LINE })).toBe(false);
+      expect(row.scrollLeft).toBe(148);
+      // A sideways turn (a touchpad's) scrolls the row by itself.
+      expect(turn(row, { deltaX: 40 })).toBe(true);
+    });
+
+    it('every length is a control of its own, the last picked by keyboard as the first', () => {
+      openRow();
+      expect(options().map((e) => e.getAttribute('tabindex'))).toEqual(many.map(() => '0'));
+      options().at(-1).dispatchEvent(new KeyboardEvent('keypress', { key: 'Enter', bubbles: true }));
+      expect(get(currentTimerOption)).toBe(many[29]);
+    });
+  });
+
   it('a key-down hides the window while the page is shown, and only then', () => {
     for (const k of ['Escape', 'a', 'Enter', 'F5']) key(k);
     expect(hides()).toBe(4);

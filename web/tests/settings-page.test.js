@@ -4,11 +4,15 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import SettingsPage from '../lib/settings/SettingsPage.svelte';
 import { colorMode, customBackgroundColor, customFontColor, message, waitWhileBusy } from '../lib/runtime-store.js';
+import { fakeQuestionLayout } from './question-layout.js';
 import { retriedSaves, saveAnswers } from './settings-view.js';
 import { resetViewState } from './view-state.js';
 
-// jsdom has no canvas; the colour picker's panel asks for one when it is created.
-HTMLCanvasElement.prototype.getContext = () => null;
+// jsdom has no canvas; the colour picker reads colours through one, made as its module loads.
+// This one hands back every colour text as it was given.
+vi.hoisted(() => {
+  HTMLCanvasElement.prototype.getContext = () => ({ fillStyle: '' });
+});
 
 const saves = vi.hoisted(() => []);
 vi.mock('$lib/persistent-store.js', async () => (await import('./settings-view.js')).recordingStore(saves));
@@ -187,6 +191,35 @@ describe('the message field', () => {
   });
 });
 
+describe('the note under the message field', () => {
+  let removeLayout;
+  beforeEach(() => (removeLayout = fakeQuestionLayout()));
+  afterEach(() => removeLayout());
+
+  const note = (c) => c.querySelector(`#${c.querySelector(messageSelector).getAttribute('aria-describedby')}`);
+  const long = 'Is this what you meant to do? '.repeat(34).slice(0, 1000);
+
+  it.each([
+    ['nothing for a question that fits whole', 'Zelo vay on task?', ''],
+    ['smaller letters', 'Are you still working on the thing you sat down to do, or did something else pull you away?',
+      'The main page shows it in smaller letters, to fit.'],
+    ['scrolling, and the limit the field holds', long,
+      'Too long to show whole: the main page shows it in small letters, and it scrolls. A question holds at most 1000 characters.']
+  ])('says %s', async (_, typed, said) => {
+    const { container } = render(SettingsPage);
+    await fireEvent.input(container.querySelector(messageSelector), { target: { value: typed } });
+    await Promise.resolve(); // the question's new text is seen by a mutation observer
+    await tick();
+    expect(note(container).textContent).toBe(said);
+    expect(note(container).getAttribute('aria-live')).toBe('polite');
+  });
+
+  it('holds no more than the main page takes back from the settings file', () => {
+    const { container } = render(SettingsPage);
+    expect(container.querySelector(messageSelector).maxLength).toBe(1000);
+  });
+});
+
 describe('the wait switch', () => {
   const waitSwitch = (c) => c.querySelector('label input[type="checkbox"]');
 
@@ -248,6 +281,16 @@ describe('the custom colours', () => {
     expect([swatch.style.position, swatch.style.zIndex]).toEqual(['', '']);
     await fireEvent.input(background, { target: { value: '#00ff00; position: fixed' } });
     expect(swatch.style.position).toBe('');
+  });
+
+  it('closes the picker panel when the page goes away, as the countdown turns to the question', async () => {
+    const panelOpen = () => document.getElementById('clr-picker').classList.contains('clr-open');
+    const [, background] = await customPage();
+    await fireEvent.click(background);
+    expect(panelOpen()).toBe(true);
+    cleanup();
+    expect(panelOpen()).toBe(false);
+    expect(saves).toEqual([]);
   });
 
   it('follows a colour set elsewhere without saving it', async () => {
