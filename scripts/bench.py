@@ -196,12 +196,15 @@ def render_node():
 # The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp),
 # each given its engine default here so that a run can switch them one by one.
 ENGINE_DEFAULTS = {"JSC_useJIT": "true", "JSC_numberOfGCMarkers": str(min(os.cpu_count() or 1, 8)),
-                   "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": "", "WEBKIT_WEB_RENDER_DEVICE_FILE": ""}
-PROGRAM_SWITCHES = {"JSC_useJIT": "false", "JSC_numberOfGCMarkers": "1", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
-                    "GDK_GL": "disable", "WEBKIT_WEB_RENDER_DEVICE_FILE": render_node()}
+                   "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR": "0", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": "",
+                   "WEBKIT_WEB_RENDER_DEVICE_FILE": ""}
+PROGRAM_SWITCHES = {"JSC_useJIT": "false", "JSC_numberOfGCMarkers": "1", "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR": "1",
+                    "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable",
+                    "WEBKIT_WEB_RENDER_DEVICE_FILE": render_node()}
 ENGINE_SWITCHES = [
     ("jit_off", {"JSC_useJIT": "false"}),
     ("one_gc_marker", {"JSC_numberOfGCMarkers": "1"}),
+    ("memory_pressure_monitor_off", {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR": "1"}),
     ("dmabuf_off", {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}),
     ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": PROGRAM_SWITCHES["WEBKIT_WEB_RENDER_DEVICE_FILE"]}),
     ("gdk_gl_off", {"GDK_GL": "disable"}),

@@ -55,7 +55,8 @@ void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
 // How often each of the engine's processes measures its own memory use, against the engine's 30 s:
 // every measurement wakes the process, all day long while nobody sees the window. Our pages need
 // little memory and keep it level, so a web process that grows past the engine's limits is still
-// found out, only later.
+// found out, only later. (While the program switches the engine's memory-pressure monitor off,
+// see web_engine_environment.cpp, the processes make no such measurements at all.)
 constexpr double kMemoryPollIntervalSeconds = 10 * 60;
 
 WebKitMemoryPressureSettings* rare_memory_polls() {
