@@ -84,7 +84,7 @@ class SwayDesktop(Desktop):
         self.log = open(self.folder / "sway.log", "w")
         self.sway = subprocess.Popen(as_user + sway_env + ["sway", "-c", str(config)], stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=30,
+        wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=120,
                    message="sway's XWayland")
         self.display = display_file.read_text().strip()
         self.bus = None

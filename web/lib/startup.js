@@ -114,7 +114,10 @@ export function loadBehaviour() {
     .catch(ignore);
 }
 
-/** How a stored value of each key reaches the view state: its check, and the store it sets. */
+/**
+ * How a stored value of each key reaches the view state: its check, and the store it sets.
+ * @type {Record<string, [(stored: unknown) => unknown, import('svelte/store').Writable<any>]>}
+ */
 const VIEW_STATE_OF_KEY = {
   'color-mode': [storedColorMode, colorMode],
   'custom-background-color': [storedColor, customBackgroundColor],
@@ -124,16 +127,24 @@ const VIEW_STATE_OF_KEY = {
   'wait-while-busy': [(stored) => (typeof stored === 'boolean' ? stored : null), waitWhileBusy]
 };
 
+// The view state's values before any stored one is applied, which this module's loading precedes.
+const DEFAULTS = new Map(Object.values(VIEW_STATE_OF_KEY).map(([, store]) => [store, structuredClone(get(store))]));
+
 /**
- * Takes the values that the settings file brings in after start-up (it could not be read then)
- * for every setting the person has not changed since; one of the wrong shape is left out, as at
- * start-up. The countdown keeps the length it runs.
+ * Takes the values that reach the store from the settings file after start-up (another program
+ * changed the file, or it could not be read at start) for every setting the person is not
+ * changing right now. A value of the wrong shape, or a setting the file no longer has, gives the
+ * default, as at start-up; without a stored colour mode the system's preference is followed. The
+ * countdown keeps the length it runs.
  * @returns {Promise<(() => unknown) | void>} stops following (nothing when the host cannot tell)
  */
 export function followLateValues() {
   return followValuesFromFile((key, stored) => {
     const [check, store] = VIEW_STATE_OF_KEY[key] ?? [];
-    const value = check?.(stored) ?? null;
+    if (!store) return;
+    const value = check(stored);
     if (value !== null) store.set(value);
+    else if (store === colorMode) colorMode.set(matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light');
+    else store.set(structuredClone(DEFAULTS.get(store)));
   }).catch(ignore);
 }
