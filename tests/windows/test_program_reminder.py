@@ -32,7 +32,7 @@ def stays_above(desktop, window):
 
 
 def tell_stand_in_page(desktop, *what):
-    """Tells the stand-in page; a notification state once the program has read it."""
+    """Tells the stand-in page; a notification state is held by it once this returns."""
     done = subprocess.run(["wine", str(BUILD / "tell_stand_in_page.exe"), *what], env=desktop.env,
                           capture_output=True, timeout=180)
     assert done.returncode != 1, "the test build's stand-in page was not found"
@@ -143,8 +143,8 @@ def test_a_reminder_waits_while_the_shell_says_busy_with_the_trays_attention_pic
     icon = wait_for(desktop.docked_icons, 60, "the tray icon")[0]
     hide_once_started(desktop, program)
     usual = picture(desktop, icon)
-    # Wine's shell is never busy: the stand-in answers for it, read at the program's next look,
-    # which the telling waits for.
+    # Wine's shell is never busy: the stand-in answers for it when the program asks, as the
+    # reminder falls due and each second while it waits.
     tell_stand_in_page(desktop, "notification-state", str(state))
     countdown_runs_out(desktop)
     wait_for(lambda: picture(desktop, icon) != usual, 60, "the tray's attention picture")

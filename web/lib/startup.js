@@ -28,6 +28,7 @@ import {
   storedTimerOptions
 } from './stored-values.js';
 import { get } from 'svelte/store';
+import { loadKeptCycle } from './kept-cycle.js';
 
 const ignore = () => {};
 
@@ -53,14 +54,29 @@ function chooseFirstOption(options) {
   return options.find((option) => option.isDefault === true) ?? { time: 15, isDefault: true };
 }
 
-/** The message and the countdown lengths; choosing the first length starts the countdown. */
+/**
+ * The record of the kept cycle's length, or one of that length outside the list when none is.
+ * @param {import('./runtime-store.js').TimerOption[]} options
+ * @param {number} minutes
+ */
+function optionOfLength(options, minutes) {
+  return options.find((option) => option.time === minutes) ?? { time: minutes, isDefault: false };
+}
+
+/**
+ * The message and the countdown lengths; choosing the first length starts the countdown. A page
+ * loaded in place of one whose process ended goes on with the length and the cycle that one ran.
+ */
 export function loadContent() {
   loadInto(getMessage, storedMessage, message);
+  const kept = loadKeptCycle();
   getTimerOptions()
-    .then((stored) => {
+    .then(async (stored) => {
       const options = storedTimerOptions(stored);
       if (options !== null) timerOptions.set(options);
-      currentTimerOption.set(chooseFirstOption(get(timerOptions)));
+      const cycle = await kept;
+      const list = get(timerOptions);
+      currentTimerOption.set(cycle ? optionOfLength(list, cycle.minutes) : chooseFirstOption(list));
     })
     .catch(ignore);
 }

@@ -184,7 +184,23 @@ describe('Layout', () => {
     start();
     const bad = { message: 1, 'timer-opts': {}, 'color-mode': 'x', 'custom-background-color': 'x', 'custom-font-color': 2 };
     for (const key of KEYS) await host.answer(key, bad[key]);
-    expect(host.commands().filter((cmd) => cmd !== 'plugin:store|get')).toEqual([]);
+    expect(host.commands().filter((cmd) => cmd.startsWith('plugin:store|') && cmd !== 'plugin:store|get')).toEqual([]);
+  });
+
+  it.each([
+    ['the record of that length in the list', 30, true],
+    ['a record of that length outside the list', 7, false]
+  ])('goes on with a cycle the host kept from the page before, on %s', async (_, minutes, inList) => {
+    host.remove();
+    host = installFakeHost({ 'plugin:countdown|resume': { leftMs: 20400, minutes } });
+    start();
+    await settle();
+    await host.answer('timer-opts', null);
+    const now = state();
+    expect(now.currentTimerOption.time).toBe(minutes);
+    expect(now.timerOptions.includes(now.currentTimerOption)).toBe(inList);
+    flushSync();
+    expect(view.container.querySelector('.time').textContent).toBe('00:21');
   });
 
   it('stays waiting when the timer options cannot be read, and dark when the mode cannot', async () => {

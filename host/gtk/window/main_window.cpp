@@ -379,6 +379,7 @@ void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
     if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
     if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
     std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
+    if (page_lost_) run_guarded("lost page", page_lost_);
     webkit_web_view_load_uri(view, page_uri_.c_str());
 }
 

@@ -14,30 +14,22 @@ namespace zelo::win32 {
 // countdown, which needs the web view, and a busy shell, which Wine's never is. A message-only
 // window to which the tests post, from outside: kCountdownRanOut makes the call the page makes when
 // its countdown runs out; kNotificationState sets the shell's notification state (its WPARAM)
-// that the program reads from then on, and the program's next read of it sets the event
-// kStateReadEvent, so that a test can wait until the program knows of the state.
+// that the program reads from then on (when a reminder falls due, and while one waits).
 class StandInPage {
 public:
     static constexpr wchar_t kWindowClass[] = L"Zelo-Vay stand-in page";
-    static constexpr wchar_t kStateReadEvent[] = L"Local\\Zelo-Vay stand-in page state read";
     static constexpr UINT kCountdownRanOut = WM_APP + 1;
     static constexpr UINT kNotificationState = WM_APP + 2;
 
     // `bridge` must outlive this object.
     explicit StandInPage(Bridge& bridge);
 
-    ~StandInPage();
-    StandInPage(const StandInPage&) = delete;
-    StandInPage& operator=(const StandInPage&) = delete;
-
     // The state set last, or the shell's own until one is set.
-    std::optional<QUERY_USER_NOTIFICATION_STATE> notification_state();
+    std::optional<QUERY_USER_NOTIFICATION_STATE> notification_state() const;
 
 private:
     Bridge& bridge_;
     std::optional<QUERY_USER_NOTIFICATION_STATE> notification_state_;
-    bool state_unread_ = false;
-    HANDLE state_read_;
     HiddenWindow window_;
 };
 

@@ -1,8 +1,7 @@
 // Tells the running test build's stand-in page (host/win32/stand_in/stand_in_page.h) what to act
 // out: "countdown" for its countdown running out, "notification-state N" for the shell's state N.
-// Ends with 0 once that is posted, and for a state once the program has read it; with 1 when no
-// test build runs, with 2 for other arguments, with 3 when the program has not read the state
-// within a minute.
+// Ends with 0 once that is posted (a state once the stand-in holds it: the program reads it when a
+// reminder falls due), with 1 when no test build runs, with 2 for other arguments.
 #include <cstring>
 #include <string>
 
@@ -16,11 +15,7 @@ int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "notification-state") != 0) return 2;
     const WPARAM state = std::stoul(argv[2]);
     if (!page) return 1;
-    // The program reads the state at its next look, about a second later; on a busy machine later.
-    const HANDLE read = CreateEventW(nullptr, TRUE, FALSE, StandInPage::kStateReadEvent);
-    if (!read) return 1;
-    ResetEvent(read);
+    // Sent, not posted: the stand-in holds the state once this returns.
     DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutW(page, StandInPage::kNotificationState, state, 0, SMTO_NORMAL, 60000, &ignored)) return 1;
-    return WaitForSingleObject(read, 60000) == WAIT_OBJECT_0 ? 0 : 3;
+    return SendMessageTimeoutW(page, StandInPage::kNotificationState, state, 0, SMTO_NORMAL, 60000, &ignored) ? 0 : 1;
 }
