@@ -49,7 +49,7 @@ void CountdownKeeper::keep(const Json& args) {
     const Args reader("keep", args);
     const int minutes = whole_minutes(reader);
     const std::optional<long long> left = left_ms(reader);
-    Cycle cycle{.minutes = minutes};
+    Cycle cycle{.deadline = std::nullopt, .minutes = minutes};
     if (left) cycle.deadline = now_() + std::chrono::milliseconds(*left);
     kept_ = cycle;
 }
