@@ -32,6 +32,14 @@ def wait_until(condition, timeout=10.0, interval=0.05, message="condition"):
         time.sleep(interval)
 
 
+def pressed_in_quiet_moment(press):
+    """Whether a key (as keys_seen() has it) was pressed in the page's quiet moment, judged as the
+    page judges it: by the press time the event carries, if believable, else by its arrival."""
+    _, stamp, arrival, since = press
+    pressed = stamp if 0 < stamp <= arrival and arrival - stamp <= 10_000 else arrival
+    return since is not None and pressed - since < QUIET_AFTER_WAKE * 1000
+
+
 def store_settings(config_home, settings):
     """Writes a settings file as an earlier run would have left it."""
     folder = Path(config_home) / "Zelo-Vay"
@@ -56,6 +64,23 @@ def expire(app):
     assert app.call_host("show_window") == {"ok": None}
 
 
+def expire_into_waiting(app, waits, before=None, tries=5):
+    """The countdown runs out while the desktop shows a busy sign, and the reminder waits:
+    `waits()` says so. The program hears of a sign a moment after the desktop shows it, with
+    nothing outside it to tell when; a reminder that came forward because the expiry was
+    first is hidden again, `before()` (if given) puts the desktop back as it was, and the
+    countdown runs out again."""
+    for _ in range(tries):
+        if before:
+            before()
+        expire(app)
+        if wait_until(lambda: "waits" if waits() else app.is_viewable() and "came",
+                      message="the reminder to wait or to come") == "waits":
+            return
+        app.hide_from_page()
+    raise AssertionError(f"the reminder came forward at each of {tries} expiries")
+
+
 # The X11 window managers a desktop can run, with the command that starts each.
 WINDOW_MANAGERS = {
     "openbox": ["openbox"],
@@ -66,20 +91,40 @@ WINDOW_MANAGERS = {
 }
 
 
+# The first display number the test displays try. Tests run side by side hold many displays, and
+# Xvfb left to choose takes the lowest free one; the low numbers are left to X servers that look
+# only at a few, as the XWayland that sway starts does (wlroots tries :0 to :32).
+FIRST_DISPLAY = 100
+
+
+def start_xvfb(screen):
+    """Xvfb on the first free display number from FIRST_DISPLAY on; returns it and its display.
+    A number another server holds, or takes in the same moment, makes Xvfb end without writing
+    the number back: the next one is tried."""
+    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 1000):
+        if os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-noreset",
+             "-nolisten", "tcp"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            written = pipe.readline().strip()
+        if written:
+            return xvfb, ":" + written
+        xvfb.wait(timeout=10)
+    raise AssertionError("no free display number for Xvfb")
+
+
 class Desktop:
-    """Xvfb on a free display number, with a window manager (openbox unless told otherwise).
+    """Xvfb on a free display number (start_xvfb), with a window manager (openbox unless told otherwise).
     A window manager that, like GNOME's, offers services on the session bus gets a bus of its own
     in `bus`, which the tests on this desktop then share; otherwise `bus` is None."""
 
     def __init__(self, window_manager="openbox", screen="1920x1080"):
         """`screen` is the size of the display, which may hold several monitors (see test_monitors.py)."""
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-noreset", "-nolisten", "tcp"],
-            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            self.display = ":" + pipe.readline().strip()
+        self.xvfb, self.display = start_xvfb(screen)
         self.window_manager = window_manager
         self.bus = SessionBus() if window_manager == "mutter" else None
         wm_env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=self.bus.address) if self.bus else self.env
@@ -129,6 +174,46 @@ class Desktop:
             process.wait(timeout=10)
         if self.bus:
             self.bus.close()
+
+
+def drag_window(app, x, y, offsets):
+    """A drag with the primary button pressed at the screen point (x, y): the pointer moves by
+    each offset in turn, the window following, then the button is released. The move starts
+    where the pointer is when the host carries out the page's request, so the pointer stays put
+    until the page has had the press and the host has done what it asked for. The window manager
+    follows from there at the next motion once it has the request: after each move the pointer is
+    nudged until the window is where that offset puts it."""
+    desktop = app.desktop
+    before = app.window_info()
+    app.eval("""window.__presses = 0;
+                if (!window.__countingPresses) {
+                  window.__countingPresses = true;
+                  addEventListener('mousedown', () => window.__presses++, true);
+                }
+                return null""")
+    desktop.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1")
+    try:
+        wait_until(lambda: app.eval("return window.__presses") == 1, message="the press in the page")
+        app.settle_page_calls()
+        for dx, dy in offsets:
+            seen = []
+
+            def followed():
+                info = app.window_info()
+                seen[:] = [(info["x"] - before["x"], info["y"] - before["y"])]
+                if seen[0] == (dx, dy):
+                    return True
+                desktop.x("xdotool", "mousemove", "--sync", str(x + dx + 1), str(y + dy))
+                desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
+                return False
+
+            desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
+            try:
+                wait_until(followed, interval=0.1, message=f"the window to follow the pointer by {(dx, dy)}")
+            except AssertionError as error:
+                raise AssertionError(f"{error}; it was moved by {seen}") from None
+    finally:
+        desktop.x("xdotool", "mouseup", "1")
 
 
 # A session bus that starts no services on demand: the desktop's own portals and daemons stay out
@@ -305,16 +390,95 @@ class App:
         self.desktop.x("xdotool", "mousemove", "--sync", str(info["x"] + int(x)), str(info["y"] + int(y)), "click", "1")
 
     def press_close_keys(self):
-        """alt+F4 on the window as it comes forward. The main page takes any key as the answer to
-        its question and hides the window, except in the first second after it came forward."""
-        self.call_host("plugin:window|hide", {"label": "main"})
-        wait_until(lambda: not self.is_viewable(), message="the window to hide")
-        self.call_host("show_window")
-        wait_until(self.is_active, interval=0.01, message="the window to be active")
-        # openbox drops a key binding pressed in the same moment it activates the window it has
-        # just mapped again; a short pause keeps the keys inside the page's first second.
-        time.sleep(0.3)
-        self.desktop.x("xdotool", "key", "alt+F4")
+        """alt+F4 on the window as it comes forward, as the window manager's close command. openbox
+        now and then drops a key binding pressed in the moment it activates a window it has just
+        mapped again; then the F4 reaches the page instead (which takes a key after its quiet
+        moment as the answer and hides the window itself). So the page's keys are recorded, and
+        the window is brought forward again and the keys pressed again until the close came from
+        the window manager: the window hidden, or the process ended, with no F4 in the page."""
+        for _ in range(5):
+            self.call_host("plugin:window|hide", {"label": "main"})
+            wait_until(lambda: not self.is_viewable(), message="the window to hide")
+            self.record_keys()
+            self.call_host("show_window")
+            wait_until(lambda: self.is_active() and self.eval("return document.hasFocus()"), interval=0.01,
+                       message="the window to be active")
+            self.desktop.x("xdotool", "key", "alt+F4")
+
+            def answered():
+                # Looked at before the keys: a page that hid the window had the F4 before.
+                try:
+                    viewable = self.is_viewable()
+                    in_page = "F4" in [key for key, *_ in self.keys_seen()]
+                except (dbus.DBusException, KeyError):  # the page or the window gone with the process
+                    self.process.wait(timeout=10)
+                    return "closed"
+                return "reached the page" if in_page else not viewable and "closed"
+
+            if wait_until(answered, message="alt+F4 to be answered") == "closed":
+                return
+        raise AssertionError("the window manager never took alt+F4 as its close command")
+
+    def record_keys(self):
+        """From now on the page keeps each key event it is given, before its own handlers see it,
+        as [type, key, press time, arrival time, since when the window is on screen] (null while
+        it is not), all on the page's clock (performance.now()). A keyup is the sign that the page
+        has handled the press before it."""
+        self.eval("""window.__keysSeen = [];
+                     if (!window.__recordingKeys) {
+                       window.__recordingKeys = true;
+                       for (const type of ['keydown', 'keyup'])
+                         addEventListener(type, (e) => window.__keysSeen.push(
+                           [type, e.key, e.timeStamp, performance.now(), window.__ZELO__.onScreenSince()]), true);
+                     }
+                     return null""")
+
+    def keys_seen(self, type="keydown"):
+        """The recorded key events of `type`, without their type."""
+        return [event[1:] for event in self.eval("return window.__keysSeen ?? []") if event[0] == type]
+
+    def key_handled(self, key):
+        """Waits for the page to have handled `key` (its release seen), then for the host to have
+        carried out what the page asked for meanwhile; returns the press as keys_seen() has it."""
+        wait_until(lambda: key in [k for k, *_ in self.keys_seen("keyup")], message=f"the page to handle {key}")
+        self.settle_page_calls()
+        return next(event for event in self.keys_seen() if event[0] == key)
+
+    def next_expiry(self, timeout=10):
+        """Waits in the page for the countdown's next tick, and returns when the cycle runs out, in
+        seconds on the wall clock (time.time()): a tick that shows s seconds comes s seconds
+        before the tick that finds the time run out. Read by the page at the tick itself, however
+        late this process hears of it."""
+        return self.eval("""
+            const time = () => document.querySelector('.time')?.textContent;
+            const before = time();
+            await new Promise((resolve) => {
+              const observer = new MutationObserver(() => {
+                if (time() && time() !== before) { observer.disconnect(); resolve(); }
+              });
+              observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+            });
+            const seconds = time().split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+            return (performance.timeOrigin + performance.now()) / 1000 + seconds""", timeout=timeout)
+
+    def on_screen_since(self):
+        """Since when the page knows its window is on screen, in seconds on the wall clock
+        (time.time()); None while it is not."""
+        return self.eval("""const since = window.__ZELO__.onScreenSince();
+                            return since === null ? null : (performance.timeOrigin + since) / 1000""")
+
+    def quiet_moment_over(self):
+        """Whether the page has been on screen longer than its quiet moment after coming forward,
+        by the page's own clock, with a margin: a key pressed from now on answers the question."""
+        return self.eval(f"""const since = window.__ZELO__.onScreenSince();
+                             return since !== null && performance.now() - since > {QUIET_AFTER_WAKE * 1000 + 200}""")
+
+    def settle_page_calls(self):
+        """Returns once the host has carried out every window operation the page asked for before,
+        those the page's handlers put off to a timer of their own included: the host carries out
+        the page's calls in the order they came."""
+        assert self.eval("""await new Promise((resolve) => setTimeout(resolve, 0));
+                            return await window.__ZELO__.invoke('plugin:app|name')""") == "Zelo Vay"
 
     def hide_from_page(self):
         assert self.call_host("plugin:window|hide", {"label": "main"}) == {"ok": None}

@@ -6,6 +6,7 @@
 property is the switch, announced through PropertiesChanged. "portal": a Settings portal whose
 "show-banners" in "org.gnome.desktop.notifications" is the switch's opposite, announced through
 SettingChanged. Each line "on" or "off" on standard input switches it; "set" is printed after.
+"read" is printed each time a client has asked for the switch, just before it is answered.
 """
 import sys
 
@@ -32,7 +33,10 @@ class NotificationServer(dbus.service.Object):
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
     def GetAll(self, interface):
-        return {"Inhibited": dbus.Boolean(self.on)} if interface == NOTIFICATIONS else {}
+        if interface != NOTIFICATIONS:
+            return {}
+        print("read", flush=True)
+        return {"Inhibited": dbus.Boolean(self.on)}
 
     @dbus.service.signal(dbus.PROPERTIES_IFACE, signature="sa{sv}as")
     def PropertiesChanged(self, interface, changed, invalidated):
@@ -54,6 +58,7 @@ class Portal(dbus.service.Object):
     def ReadOne(self, namespace, key):
         if (namespace, key) != (NAMESPACE, KEY):
             raise dbus.DBusException("no such setting", name="org.freedesktop.portal.Error.NotFound")
+        print("read", flush=True)
         return dbus.Boolean(not self.on)
 
     @dbus.service.signal(SETTINGS, signature="ssv")

@@ -149,11 +149,15 @@ FOCUSED_NAME = """
 
 
 def tab_to(app, name, back=False):
-    """Presses Tab (or Shift+Tab) until the control named `name` has the focus."""
-    for _ in range(40):
+    """Presses Tab (or Shift+Tab) until the control named `name` has the focus, each press once
+    the page has handled the one before."""
+    app.record_keys()
+    for presses in range(40):
         if app.eval(FOCUSED_NAME) == name:
             return
         keys(app, "shift+Tab" if back else "Tab")
+        wait_until(lambda: [key for key, *_ in app.keys_seen("keyup")].count("Tab") > presses,
+                   message="the page to handle Tab")
     raise AssertionError(f"Tab never reached {name!r}; at {app.eval(FOCUSED_NAME)!r}, shown: {app.is_viewable()}")
 
 
@@ -184,7 +188,9 @@ def test_the_keyboard_alone_reaches_and_operates_every_control(accessible_app):
     keys(app, "space")
     wait_until(lambda: app.eval(FOCUSED_NAME) == "Stop timer", message="the countdown to start")
     tab_to(app, "Settings", back=True)
+    app.record_keys()
     keys(app, "shift")
+    app.key_handled("Shift")
     assert app.is_viewable()
     keys(app, "Return")
     wait_until(lambda: app.eval("return location.pathname") == "/settings", message="the settings page")
@@ -217,7 +223,7 @@ def test_the_keyboard_alone_reaches_and_operates_every_control(accessible_app):
     # The colour-mode menu: Escape closes it, so does Tab out of it; a choice keeps the focus.
     tab_to(app, "Color mode: Dark Mode")
     keys(app, "Return", "Tab")
-    assert app.eval(FOCUSED_NAME) == "Dark Mode"
+    wait_until(lambda: app.eval(FOCUSED_NAME) == "Dark Mode", message="the menu's first choice focused")
     keys(app, "Escape")
     wait_until(lambda: app.eval("return document.querySelector('.selectorMenu') === null"), message="Escape to close")
     assert app.eval(FOCUSED_NAME) == "Color mode: Dark Mode"

@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from conftest import wait_until
+from conftest import drag_window, wait_until
 
 
 def test_show_window_from_the_page_shows_a_hidden_window_and_activates_it(app):
@@ -66,14 +66,6 @@ def heading_point(app):
     return info["x"] + int(rect[0]), info["y"] + int(rect[1])
 
 
-def press_move_release(desktop, x, y, button, offsets):
-    """A real press at (x, y), pointer moves by each offset in turn, then the release."""
-    desktop.x("xdotool", "mousemove", str(x), str(y), "mousedown", button)
-    time.sleep(0.3)
-    for dx, dy in offsets:
-        desktop.x("xdotool", "mousemove", "--sync", str(x + dx), str(y + dy))
-        time.sleep(0.25)
-    desktop.x("xdotool", "mouseup", button)
 
 
 def double_click(desktop, x, y):
@@ -83,8 +75,8 @@ def double_click(desktop, x, y):
 def test_primary_drag_on_a_drag_region_moves_the_window(app, desktop):
     before = app.window_info()
     x, y = drag_region_point(app)
-    press_move_release(desktop, x, y, "1", [(60, 40), (120, 80)])
-    after = wait_until(lambda: (i := app.window_info())["x"] != before["x"] and i, message="the window to move")
+    drag_window(app, x, y, [(60, 40), (120, 80)])
+    after = app.window_info()
     assert (after["x"] - before["x"], after["y"] - before["y"]) == (120, 80)
     # Released: moving the pointer again leaves the window where it is.
     desktop.x("xdotool", "mousemove", "--sync", str(x + 300), str(y + 200))
@@ -116,16 +108,27 @@ def test_other_presses_do_not_move_the_window(app, desktop, where, button):
     before = app.window_info()
     x, y = drag_region_point(app) if where == "drag region" else heading_point(app)
     app.eval("window.__presses = 0; document.addEventListener('mousedown', () => window.__presses++); return null")
-    press_move_release(desktop, x, y, button, [(100, 60)])
+    # The pointer moves once the page has had the press (not a drag press, so the page's own
+    # listeners receive it) and the host has done whatever the page asked for then.
+    desktop.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", button)
+    wait_until(lambda: app.eval("return window.__presses") == 1, message="the press in the page")
+    app.settle_page_calls()
+    desktop.x("xdotool", "mousemove", "--sync", str(x + 100), str(y + 60))
     time.sleep(0.3)
+    desktop.x("xdotool", "mouseup", button)
+    app.settle_page_calls()
     assert (app.window_info()["x"], app.window_info()["y"]) == (before["x"], before["y"])
-    # Not a drag press, so the page's own listeners still receive it.
     assert app.eval("return window.__presses") == 1
 
 
 def test_show_window_brings_a_visible_window_from_behind_another_application(app, desktop):
-    # The start's own activation settles first, so that it cannot come after the other window's.
-    wait_until(app.in_front, message="the main window in front after the start")
+    # The start's own activation settles first, so that it cannot come after the other window's:
+    # the program knows its window is active (its page has the focus), and the moment in which it
+    # looks again and asks the window manager once more, should the window not be active yet, has
+    # passed (it is well inside the page's quiet moment).
+    wait_until(lambda: app.in_front() and app.eval("return document.hasFocus()"),
+               message="the main window in front after the start")
+    wait_until(app.quiet_moment_over, message="the start's activation to settle")
     other = subprocess.Popen(["/usr/bin/python3", "-c", """
 import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk
 w = Gtk.Window(title='another application'); w.set_default_size(800, 600); w.move(560, 240)
@@ -183,9 +186,9 @@ def test_no_enabled_window_operation_shows_a_hidden_window(app):
 def test_a_window_hidden_after_a_drag_comes_back_where_it_was_without_a_taskbar_button(app, desktop):
     before = app.window_info()
     x, y = drag_region_point(app)
-    press_move_release(desktop, x, y, "1", [(-100, -60), (-200, -120)])
-    moved = wait_until(lambda: (i := app.window_info())["x"] == before["x"] - 200 and i, message="the window to move")
-    assert moved["y"] == before["y"] - 120
+    drag_window(app, x, y, [(-100, -60), (-200, -120)])
+    moved = app.window_info()
+    assert (moved["x"], moved["y"]) == (before["x"] - 200, before["y"] - 120)
     for _ in range(2):
         app.hide_from_page()
         assert app.call_host("show_window") == {"ok": None}

@@ -236,6 +236,7 @@ def test_a_second_start_that_cannot_reach_the_running_copy_says_why_and_ends(sta
 # -- the window destroyed by another client while it is being shown ------------------------------
 
 FLOOD_SECONDS = 60
+FLOOD_DESTRUCTIONS = 10  # the least number of windows destroyed while being shown; the flood lasts until then
 
 
 @pytest.mark.tray
@@ -246,8 +247,9 @@ def test_the_window_destroyed_again_and_again_while_it_is_being_shown_leaves_pag
     end = time.monotonic() + FLOOD_SECONDS
     destroyed = 0
     for round_ in itertools.count():
-        if time.monotonic() >= end:
+        if time.monotonic() >= end and destroyed >= FLOOD_DESTRUCTIONS:
             break
+        assert time.monotonic() < end + 5 * FLOOD_SECONDS, f"the window came back to be destroyed {destroyed} times"
         for xid in desktop.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split():
             desktop.x("xdotool", "windowclose", xid)
             destroyed += 1
@@ -258,7 +260,6 @@ def test_the_window_destroyed_again_and_again_while_it_is_being_shown_leaves_pag
                 item.object.Activate(0, 0, dbus_interface=ITEM, timeout=2)
             except dbus.DBusException:
                 pass  # a program that hangs is caught below
-    assert destroyed >= 10, "the window hardly ever came back to be destroyed"
 
     assert app.eval("clearInterval(window.__flood); return 'answered'", timeout=10) == "answered"
     app.refresh_xid()

@@ -143,7 +143,7 @@ def test_thirty_lengths_scroll_beside_the_countdown_and_each_is_picked_by_mouse_
     app = start_app()
     app.wait_for_page()
     app.wait_for_window()
-    wait_until(lambda: app.text(".timer .time") == "24:00:00", message="the day-long countdown")
+    wait_until(lambda: "23:59:30" <= (app.text(".timer .time") or "") <= "24:00:00", message="the day-long countdown")
     click(app, query(".timer-btn"))
     wait_until(lambda: app.eval("return document.querySelectorAll('.opts .opt').length") == len(LENGTHS),
                message="the row of lengths")
@@ -170,7 +170,7 @@ def test_thirty_lengths_scroll_beside_the_countdown_and_each_is_picked_by_mouse_
     wait_until(lambda: shown_whole(LENGTHS.index(29)), timeout=30, interval=0.2, message="29 scrolled into view")
     click(app, "[...document.querySelectorAll('.opts .opt')].find((o) => o.textContent.trim() === '29')")
     wait_until(lambda: app.text(".selected-opt").strip() == "29", message="29 picked")
-    wait_until(lambda: app.text(".timer .time") in ("29:00", "28:59"), message="a 29-minute countdown")
+    wait_until(lambda: "28:30" <= (app.text(".timer .time") or "") <= "29:00", message="a 29-minute countdown")
 
     # The keyboard: from the 29 to the last length, then back to the first, each in view when it
     # has the focus; Enter picks the first.
@@ -181,5 +181,5 @@ def test_thirty_lengths_scroll_beside_the_countdown_and_each_is_picked_by_mouse_
         assert row_layout(app)["shown"][LENGTHS.index(time_)]["whole"]
     keys(app, "Return")
     wait_until(lambda: app.text(".selected-opt").strip() == "1", message="1 picked")
-    wait_until(lambda: app.text(".timer .time") in ("01:00", "00:59"), message="a one-minute countdown")
+    wait_until(lambda: "00:30" <= (app.text(".timer .time") or "") <= "01:00", message="a one-minute countdown")
     assert app.in_front()

@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from conftest import expire, wait_until
+from conftest import expire_into_waiting, wait_until
 from tray_helpers import tray_item
 
 pytestmark = pytest.mark.tray
@@ -59,7 +59,7 @@ def waits_with_attention(app, item):
     assert item.prop("Status") == "NeedsAttention"
 
 
-def comes_forward(app, within):
+def comes_forward(app, within=10):
     """Seconds until the window is shown and active; fails after `within` seconds."""
     start = time.monotonic()
     wait_until(app.in_front, timeout=within, interval=0.02, message="the window to come forward")
@@ -73,20 +73,19 @@ def test_gnome_do_not_disturb_holds_the_reminder_until_banners_are_shown_again(s
     app.wait_for_page()
     item = tray_item(app)
     app.hide_from_page()
-    expire(app)
+    expire_into_waiting(app, lambda: item.prop("Status") == "NeedsAttention")
     waits_with_attention(app, item)
 
     gnome_settings.show_banners(True)
-    print(f"came forward {comes_forward(app, within=1):.2f} s after Do Not Disturb ended")
+    print(f"came forward {comes_forward(app):.2f} s after Do Not Disturb ended")
     assert item.prop("Status") == "Active"
 
     # Turned on while the program runs: followed.
     app.hide_from_page()
     gnome_settings.show_banners(False)
-    time.sleep(0.5)
-    expire(app)
+    expire_into_waiting(app, lambda: item.prop("Status") == "NeedsAttention")
     waits_with_attention(app, item)
     gnome_settings.show_banners(True)
-    comes_forward(app, within=1)
+    comes_forward(app)
     assert item.prop("Status") == "Active"
 

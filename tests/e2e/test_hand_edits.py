@@ -216,9 +216,9 @@ def seconds_shown(app):
 
 def countdown_runs_from(app, minutes):
     """The countdown shows a time within the first half minute of its length, then counts down."""
-    first = wait_until(lambda: seconds_shown(app), timeout=5, interval=0.1, message="the countdown")
+    first = wait_until(lambda: seconds_shown(app), interval=0.1, message="the countdown")
     assert minutes * 60 - 30 <= first <= minutes * 60
-    return wait_until(lambda: (left := seconds_shown(app)) < first and left, timeout=5, interval=0.1,
+    return wait_until(lambda: (left := seconds_shown(app)) < first and left, interval=0.1,
                       message="the countdown to tick")
 
 

@@ -6,11 +6,10 @@ would be. (Xvfb's own Xinerama screens all start at 0,0, and with Xinerama on th
 for the program to read its monitors from.)"""
 
 import ctypes
-import time
 
 import pytest
 
-from conftest import Desktop, wait_until
+from conftest import Desktop, drag_window, wait_until
 from tray_helpers import Item
 from typing_helpers import TypingTarget, expire_from_the_page
 
@@ -132,8 +131,10 @@ def desktop(two_monitors):
 
 
 @pytest.fixture
-def work(desktop):
-    """The person's work: another program's window, made active on the monitor asked for."""
+def work(desktop, app):
+    """The person's work: another program's window, made active on the monitor asked for, once
+    the program has heard that its own window is no longer the active one (its page has lost
+    the focus): a show asked for before then would take the window for the person's work."""
     target = None
 
     def at(x, y):
@@ -141,6 +142,7 @@ def work(desktop):
         target = target or TypingTarget(desktop)
         desktop.x("xdotool", "windowmove", "--sync", str(target.xid), str(x), str(y))
         target.activate()
+        wait_until(lambda: not app.eval("return document.hasFocus()"), message="the program to hear of the change")
         return target
 
     yield at
@@ -174,14 +176,8 @@ def tray_click(app):
 def drag_by(app, dx, dy):
     """Drags the window by the space beside its question, as the person would."""
     info = app.window_info()
-    x, y = info["x"] + 40, info["y"] + info["height"] // 2
-    app.desktop.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1")
-    time.sleep(0.3)
-    for step in (1, 2, 3):
-        app.desktop.x("xdotool", "mousemove", "--sync", str(x + dx * step // 3), str(y + dy * step // 3))
-        time.sleep(0.25)
-    app.desktop.x("xdotool", "mouseup", "1")
-    wait_until(lambda: position(app) == (info["x"] + dx, info["y"] + dy), message="the drag to end")
+    drag_window(app, info["x"] + 40, info["y"] + info["height"] // 2,
+                [(dx * step // 3, dy * step // 3) for step in (1, 2, 3)])
 
 
 @pytest.mark.parametrize("bring", ["countdown on the hidden window", "tray click on the window behind"])

@@ -10,7 +10,7 @@ import time
 import dbus
 import pytest
 
-from conftest import QUIET_AFTER_WAKE, store_settings, wait_until
+from conftest import pressed_in_quiet_moment, store_settings, wait_until
 
 
 @pytest.mark.slow
@@ -18,28 +18,38 @@ def test_a_one_minute_default_brings_the_hidden_window_back_every_61_seconds(sta
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}, {"time": 2, "isDefault": False}]})
     app = start_app()
     app.wait_for_page()
-    # The first tick shows the full length one second after the cycle began.
-    wait_until(lambda: app.text(".time") == "01:00", message="the first tick")
-    first_tick = time.monotonic()
+    # Times are the page's, taken as it ticks or shows its window.
+    expiry = app.next_expiry()
     wait_until(app.is_active, message="the window to be active")
-    time.sleep(QUIET_AFTER_WAKE + 0.2)
+    wait_until(app.quiet_moment_over, message="the page's quiet moment to pass")
     desktop.x("xdotool", "key", "Escape")
-    wait_until(lambda: not app.is_viewable(), timeout=3, message="a key to hide the window")
+    wait_until(lambda: not app.is_viewable(), message="a key to hide the window")
+    app.record_keys()
 
     wait_until(app.in_front, timeout=70, interval=0.05, message="the window to come back")
-    back = time.monotonic()
-    assert abs(back - first_tick - 60) <= 2
+    back = app.on_screen_since()
+    assert abs(back - expiry) <= 2
 
-    # Someone typing when it comes forward does not hide it before they have seen it.
-    desktop.x("xdotool", "key", "a")
-    time.sleep(0.5)
-    assert app.in_front()
-    time.sleep(max(0, back + QUIET_AFTER_WAKE + 0.4 - time.monotonic()))
-    desktop.x("xdotool", "key", "b")
-    wait_until(lambda: not app.is_viewable(), timeout=3, message="a later key to hide the window")
+    # Someone typing when it comes forward does not hide it before they have seen it. A press
+    # that reached the page only after its quiet moment (a machine too busy to show that) answers
+    # the question, and the next reminder is tried.
+    for _ in range(3):
+        desktop.x("xdotool", "key", "a")
+        quiet_press = pressed_in_quiet_moment(app.key_handled("a"))
+        if quiet_press:
+            assert app.in_front()
+            wait_until(app.quiet_moment_over, message="the page's quiet moment to pass")
+            desktop.x("xdotool", "key", "b")
+        wait_until(lambda: not app.is_viewable(), message="a key after the quiet moment to hide the window")
+        app.record_keys()
 
-    wait_until(app.in_front, timeout=70, interval=0.05, message="the window to come back again")
-    assert abs(time.monotonic() - back - 61) <= 2
+        wait_until(app.in_front, timeout=70, interval=0.05, message="the window to come back again")
+        again = app.on_screen_since()
+        assert abs(again - back - 61) <= 2
+        back = again
+        if quiet_press:
+            break
+    assert quiet_press, "no key reached the page in its quiet moment"
     assert app.settings_file().read_text() == json.dumps(
         {"timer-opts": [{"time": 1, "isDefault": True}, {"time": 2, "isDefault": False}]})
 
@@ -51,7 +61,7 @@ def test_the_stopwatch_and_an_option_pick_the_length_shown(app):
     assert app.text(".selected-opt") == "15 "
     app.click(".choices .opt:nth-child(4)")
     wait_until(lambda: app.text(".selected-opt") == "30 ", message="the picked length marked")
-    wait_until(lambda: app.text(".time") in ("30:00", "29:59"), timeout=3, message="the new length in the countdown")
+    wait_until(lambda: "29:30" <= (app.text(".time") or "") <= "30:00", message="the new length in the countdown")
     assert app.eval("return document.querySelectorAll('.opt').length") == 6
     assert app.is_viewable()
     # The icons come from the icon font served with the pages.
@@ -63,16 +73,29 @@ def test_the_stopwatch_and_an_option_pick_the_length_shown(app):
 def test_a_click_on_the_cross_hides_the_window_and_the_countdown_goes_on_unseen(app):
     wait_until(lambda: app.text(".time"), message="the countdown")
     app.click(".close-btn")
-    wait_until(lambda: not app.is_viewable(), timeout=3, message="the cross to hide the window")
+    wait_until(lambda: not app.is_viewable(), message="the cross to hide the window")
     wait_until(lambda: app.eval("return window.__ZELO__.onScreenSince() === null"),
                message="the page to know it is off screen")
     # A hidden page leaves the countdown text alone, and brings it up to date once shown.
     before = app.text(".time")
     time.sleep(2.5)
     assert app.text(".time") == before
+    app.eval("""window.__caughtUp = null;
+                let visibleTask = false;
+                addEventListener('visibilitychange', () => {
+                  visibleTask = true;
+                  setTimeout(() => { visibleTask = false; });
+                }, { capture: true, once: true });
+                new MutationObserver((records, observer) => {
+                  window.__caughtUp = visibleTask;
+                  observer.disconnect();
+                }).observe(document.querySelector('.time'), { subtree: true, childList: true, characterData: true });
+                return null""")
     app.call_host("show_window")
     wait_until(app.is_viewable, message="the window to show")
-    wait_until(lambda: app.text(".time") != before, timeout=0.9, interval=0.02, message="the text to catch up")
+    assert wait_until(lambda: app.eval("return window.__caughtUp") is not None, message="the text to change") \
+        and app.eval("return window.__caughtUp") is True, "the text changed only at a later tick"
+    assert app.text(".time") != before
 
 
 def test_controls_act_on_enter_and_space_but_not_on_escape(app, desktop):
@@ -81,15 +104,16 @@ def test_controls_act_on_enter_and_space_but_not_on_escape(app, desktop):
     app.eval("document.querySelector('.timer-ctrl-btn').focus(); return null")
     wait_until(app.is_active, message="the window to be active")
     title = lambda: app.eval("return document.querySelector('.timer-ctrl-btn').title")  # noqa: E731
-    for key, expected in [("Escape", "Stop Timer"), ("Tab", "Stop Timer")]:
+    app.record_keys()
+    for key in ("Escape", "Tab"):
         desktop.x("xdotool", "key", key)
-        time.sleep(0.4)
-        assert title() == expected
+        app.key_handled(key)
+        assert title() == "Stop Timer"
         app.eval("document.querySelector('.timer-ctrl-btn').focus(); return null")
     desktop.x("xdotool", "key", "Return")
-    wait_until(lambda: title() == "Start Timer", timeout=3, message="Enter to stop the countdown")
+    wait_until(lambda: title() == "Start Timer", message="Enter to stop the countdown")
     desktop.x("xdotool", "key", "space")
-    wait_until(lambda: title() == "Stop Timer", timeout=3, message="Space to start it again")
+    wait_until(lambda: title() == "Stop Timer", message="Space to start it again")
     assert app.is_viewable()
 
 

@@ -31,7 +31,9 @@ def test_typed_message_saves_each_letter_and_shows_after_the_back_arrow_without_
     type_text(app, "Focus", delay_ms=150)
     wait_until(lambda: settings(app).get("message") == "Focus", message="the word in the settings file")
     assert app.eval("return window.storeChanges.map((c) => c.value)") == ["F", "Fo", "Foc", "Focu", "Focus"]
+    app.record_keys()
     keys(app, "Return")
+    app.key_handled("Enter")
     assert app.is_viewable()  # typing on the settings page never hides the window
 
     click(app, query(".back-btn"))

@@ -84,8 +84,13 @@ class SwayDesktop(Desktop):
         self.log = open(self.folder / "sway.log", "w")
         self.sway = subprocess.Popen(as_user + sway_env + ["sway", "-c", str(config)], stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=120,
-                   message="sway's XWayland")
+        try:
+            wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=120,
+                       message="sway's XWayland")
+        except AssertionError as error:
+            self.log.flush()
+            said = [line for line in (self.folder / "sway.log").read_text().splitlines() if "xwayland" in line.lower()]
+            raise AssertionError(f"{error}; sway said: {said[-5:]}") from None
         self.display = display_file.read_text().strip()
         self.bus = None
         if user:
@@ -156,7 +161,7 @@ def test_without_an_idle_time_the_reminder_comes_forward_at_once(app, desktop):
     app.hide_from_page()
     start = time.monotonic()
     expire_from_the_page(app)
-    wait_until(app.in_front, timeout=5, interval=0.02, message="the reminder to come forward with the keys")
+    wait_until(app.in_front, interval=0.02, message="the reminder to come forward with the keys")
     print(f"came forward in {time.monotonic() - start:.2f} s")
 
 

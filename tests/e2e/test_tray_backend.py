@@ -126,6 +126,7 @@ def test_icon_shows_in_one_place_following_the_trays(row, desk, start_app):
     # The line about the missing tray is written each time the last tray goes, and only then.
     nones = [expected] + [after for _, after in steps]
     went_away = sum(1 for i, place in enumerate(nones) if place == "none" and (i == 0 or nones[i - 1] != "none"))
+    wait_until(lambda: app.stderr().count(NO_TRAY_LINE) >= went_away, message="the lines about the missing tray")
     assert app.stderr().count(NO_TRAY_LINE) == went_away
 
 
@@ -160,6 +161,7 @@ def test_a_closed_window_stays_hidden_while_trays_come_and_go(desk, start_app):
         time.sleep(1)
         assert not app.is_viewable(), step
     assert app.alive()
+    wait_until(lambda: app.stderr().count(NO_TRAY_LINE) >= 2, message="the second line about the missing tray")
     assert app.stderr().count(NO_TRAY_LINE) == 2
     # Starting the program again reaches the running copy, whose window now has a taskbar entry.
     second = start_app(notification_area=False)

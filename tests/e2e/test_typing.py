@@ -7,9 +7,9 @@ import time
 
 import pytest
 
-from conftest import QUIET_AFTER_WAKE, store_settings, wait_until
+from conftest import QUIET_AFTER_WAKE, pressed_in_quiet_moment, store_settings, wait_until
 from settings_helpers import click, keys, open_settings, query, type_text
-from typing_helpers import LETTER_INTERVAL, LETTERS, TypingTarget, expire_from_the_page, in_bursts, \
+from typing_helpers import LETTERS, TypingTarget, expire_from_the_page, in_bursts, kept_its_pace, \
     start_hidden_with_one_minute, steady, type_across
 
 FOCUS_AFTER_PAUSE = 1.0  # seconds of no input after which the reminder takes the focus
@@ -28,11 +28,14 @@ def check_typing_across(seen, app, desktop):
     assert while_typing, "the reminder came too late: the typing was over"
     # (time, viewable, active, on top, typing): up, above the target, the target keeps the keys.
     assert all(viewable and not active and on_top for _, viewable, active, on_top, _ in while_typing)
-    last_letter = seen["typing_started"] + (len(LETTERS) - 1) * LETTER_INTERVAL
+    # The pause counts from the last letter as it reached the display, between these two moments.
+    last_sent, last_arrived = seen["letters_sent"][-1]
     assert seen["focused"] is not None, "the reminder never took the focus"
     # Sampled every 20 ms or more: a sample may be stamped a little before what it saw.
-    assert FOCUS_AFTER_PAUSE - 0.3 <= seen["focused"] - last_letter <= FOCUS_AFTER_PAUSE + 1.5
-    assert seen["key_presses"] == 1 and seen["hidden"] is not None, "one key did not hide the reminder"
+    assert seen["focused"] - last_sent >= FOCUS_AFTER_PAUSE - 0.3
+    assert seen["focused"] - last_arrived <= FOCUS_AFTER_PAUSE + 1.5
+    assert seen["returns_in_page"] == 1 and seen["hidden"] is not None, \
+        f"one key did not hide the reminder: {seen['key_presses']} pressed, in the page {seen['keys_in_page']}"
     assert "critical" not in app.host_stderr().lower()
 
 
@@ -40,7 +43,9 @@ def check_typing_in_bursts(seen, app):
     """A letter typed after a pause may answer the question, once it has been on screen a second."""
     assert seen["mapped"] is not None and seen["hidden"] is not None, "the reminder did not come and go"
     assert seen["letters_lost"] <= 1, f"letters that reached the typing target: {seen['letters_received']}"
-    assert seen["hidden"] - seen["mapped"] >= QUIET_AFTER_WAKE
+    # Between the last look that found it unmapped and the end of the first that found it hidden
+    # again lies all the time it was on screen, however far apart the looks were.
+    assert seen["hidden_by"] - seen["unmapped_until"] >= QUIET_AFTER_WAKE
     assert "critical" not in app.host_stderr().lower()
 
 
@@ -55,63 +60,91 @@ TYPING = {
 @pytest.mark.parametrize("desktop", ["openbox", "mutter"], indirect=True)
 def test_typing_goes_on_into_its_window_and_the_reminder_takes_the_focus_at_a_pause(app, desktop, target, typing):
     times, check = TYPING[typing]
-    app.hide_from_page()
-    target.activate()
-    seen = type_across(app, desktop, target, expire_from_the_page, times())
+    for _ in range(3):
+        app.hide_from_page()
+        target.activate()
+        seen = type_across(app, desktop, target, expire_from_the_page, times())
+        if kept_its_pace(seen, times()):
+            break
+    else:
+        raise AssertionError("the letters never kept their pace")
     check(seen, app, desktop)
 
 
 @pytest.mark.slow
 def test_the_same_across_a_real_countdown(start_app, config_home, desktop):
-    app, first_tick = start_hidden_with_one_minute(start_app, config_home)
+    app, expiry = start_hidden_with_one_minute(start_app, config_home)
     target = TypingTarget(desktop)
     try:
-        # The expiry comes 60 s after the first tick: start typing a second and a half before.
-        time.sleep(max(0.0, first_tick + 58.5 - time.monotonic()))
-        seen = type_across(app, desktop, target, None)
-        assert 1.0 < seen["mapped"] - seen["typing_started"] < 3.0
+        # Typing from a second and a half before the expiry; typing that lost its pace is tried
+        # again at the next one, 61 seconds later.
+        for _ in range(3):
+            time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
+            seen = type_across(app, desktop, target, None)
+            if kept_its_pace(seen, steady()):
+                break
+            expiry += 61
+        else:
+            raise AssertionError("the letters never kept their pace")
+        # Not before the expiry; check_typing_across finds whether it came while the typing went on.
+        assert seen["mapped"] - seen["typing_started"] > 1.0
         check_typing_across(seen, app, desktop)
     finally:
         target.close()
 
 
 def test_a_key_pressed_in_the_quiet_second_does_not_answer_however_late_it_arrives(app, desktop):
-    app.hide_from_page()
     # From 0.3 s after the page is shown again it is kept busy for 1.5 s: a key pressed half a
-    # second after the window came up reaches it only once the quiet second is long over.
-    app.eval("""document.addEventListener('visibilitychange', () => setTimeout(() => {
-                  const end = performance.now() + 1500;
-                  while (performance.now() < end);
-                }, 300), { once: true });
-                return null""")
-    time.sleep(FOCUS_AFTER_PAUSE + 0.2)  # no input: the reminder takes the focus at once
-    expire_from_the_page(app)
-    wait_until(app.in_front, interval=0.01, message="the window in front")
-    time.sleep(0.4)
-    desktop.x("xdotool", "key", "a")
-    time.sleep(1.5 + 0.5)
+    # second after the window came up reaches it only once the quiet second is long over. The
+    # page's record of the key says whether it was so; a machine too busy to press it in time is
+    # given another try.
+    tries = []
+    for _ in range(3):
+        app.hide_from_page()
+        wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
+        app.record_keys()
+        app.eval("""document.addEventListener('visibilitychange', function busy() {
+                      if (document.hidden) return;
+                      document.removeEventListener('visibilitychange', busy);
+                      setTimeout(() => {
+                        const end = performance.now() + 1500;
+                        while (performance.now() < end);
+                      }, 300);
+                    });
+                    return null""")
+        time.sleep(FOCUS_AFTER_PAUSE + 0.2)  # no input: the reminder takes the focus at once
+        expire_from_the_page(app)
+        wait_until(app.in_front, interval=0.01, message="the window in front")
+        time.sleep(0.4)
+        desktop.x("xdotool", "key", "a")
+        press = app.key_handled("a")
+        _, _, arrival, since = press
+        tries.append(press)
+        if pressed_in_quiet_moment(press) and arrival - since >= QUIET_AFTER_WAKE * 1000:
+            break
+    else:
+        raise AssertionError(f"no key pressed in the quiet second arrived after it: {tries}")
     assert app.in_front()
-    time.sleep(QUIET_AFTER_WAKE)
+    wait_until(app.quiet_moment_over, message="the page's quiet moment to pass")
     desktop.x("xdotool", "key", "b")
-    wait_until(lambda: not app.is_viewable(), timeout=3, message="a later key to hide the window")
+    wait_until(lambda: not app.is_viewable(), message="a later key to hide the window")
 
 
 # -- what the window held when it was hidden -------------------------------------------------------
 
-def second_tick(app):
-    """Waits for the running one-minute cycle's second tick ("00:59"); returns when the countdown
-    runs out: 59 seconds later."""
-    wait_until(lambda: app.text(".time") == "00:59", timeout=70, interval=0.02, message="the cycle's second tick")
-    return time.monotonic() + 59
+def next_expiry(app):
+    """When the running cycle runs out, in monotonic seconds, from the page's next tick."""
+    return time.monotonic() + app.next_expiry() - time.time()
 
 
 def leave_settings_with_the_message_field_focused(app):
-    expiry = second_tick(app)
+    expiry = next_expiry(app)
+    question = app.text(".center h1")
     open_settings(app)
     click(app, query(".txtInput"))
     keys(app, "End")
     type_text(app, " now")
-    wait_until(lambda: json.loads(app.settings_file().read_text()).get("message") == "Zelo vay on task? now",
+    wait_until(lambda: json.loads(app.settings_file().read_text()).get("message") == question + " now",
                message="the edited message saved")
     return expiry
 
@@ -122,7 +155,7 @@ def leave_start_stop_focused(app):
         click(app, query(f'.timer-ctrl-btn[title="{title}"]'))
         wait_until(lambda: app.eval("return document.activeElement.className").startswith("timer-ctrl-btn"),
                    message="the focus on start/stop")
-    return second_tick(app)
+    return next_expiry(app)
 
 
 @pytest.mark.slow
@@ -134,19 +167,28 @@ def test_the_countdown_brings_back_the_question_wherever_the_hidden_window_was_l
     app = start_app()
     app.wait_for_page()
     app.wait_for_window()
-    wait_until(app.is_active, message="the window to be active")
-    expiry = leave(app)
-    desktop.x("xdotool", "key", "alt+F4")
-    wait_until(lambda: not app.is_viewable(), message="Alt+F4 to hide the window")
-    file = app.settings_file()
-    before = (file.read_bytes(), file.stat().st_mtime_ns)
-    target = TypingTarget(desktop)
-    try:
-        # Typing from a second and a half before the expiry.
-        time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
-        seen = type_across(app, desktop, target, None)
-    finally:
-        target.close()
+    # Typing that lost its pace is tried again from the start, with the window shown again.
+    for _ in range(3):
+        wait_until(app.is_active, message="the window to be active")
+        expiry = leave(app)
+        desktop.x("xdotool", "key", "alt+F4")
+        wait_until(lambda: not app.is_viewable(), message="Alt+F4 to hide the window")
+        file = app.settings_file()
+        before = (file.read_bytes(), file.stat().st_mtime_ns)
+        target = TypingTarget(desktop)
+        try:
+            # Typing from a second and a half before the expiry.
+            time.sleep(max(0.0, expiry - 1.5 - time.monotonic()))
+            seen = type_across(app, desktop, target, None)
+        finally:
+            target.close()
+        if kept_its_pace(seen, steady()):
+            break
+        if app.is_viewable():
+            app.hide_from_page()
+        app.call_host("show_window")
+    else:
+        raise AssertionError("the letters never kept their pace")
 
     assert seen["page_when_shown"] == ["/", "question"]
     check_typing_across(seen, app, desktop)

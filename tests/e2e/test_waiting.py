@@ -3,9 +3,11 @@ icon asking for attention, and comes forward once neither holds; the person can 
 
 import json
 import os
+import queue
 import re
 import select
 import subprocess
+import threading
 import time
 from pathlib import Path
 
@@ -14,7 +16,7 @@ import pytest
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
-from conftest import expire, store_settings, wait_until
+from conftest import expire, expire_into_waiting, store_settings, wait_until
 from settings_helpers import click
 from tray_helpers import ITEM, Item, item_name, tray_item, trayer  # noqa: F401
 
@@ -38,13 +40,34 @@ class DoNotDisturb:
             ["/usr/bin/python3", str(HERE / "fake_do_not_disturb.py"), kind, "on" if on else "off"],
             env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        # Its lines, read as they come: "read" whenever the program asked for the switch, "set"
+        # for each switch.
+        self.lines = queue.Queue()
+        self.reads = 0
+        threading.Thread(target=lambda: [self.lines.put(line.strip()) for line in self.process.stdout],
+                         daemon=True).start()
         name = "org.freedesktop.Notifications" if kind == "notifications" else "org.freedesktop.portal.Desktop"
         wait_until(lambda: bus.connection.name_has_owner(name), message=f"the fake {kind}")
+
+    def _next(self):
+        try:
+            line = self.lines.get(timeout=10)
+        except queue.Empty:
+            raise AssertionError("the fake Do Not Disturb did not answer") from None
+        self.reads += line == "read"
+        return line
+
+    def heard(self):
+        """Waits for the program to have asked for the switch since the fake started."""
+        while not self.reads:
+            assert self._next() == "read"
 
     def switch(self, on):
         self.process.stdin.write("on\n" if on else "off\n")
         self.process.stdin.flush()
-        assert read_line(self.process) == "set"
+        while (line := self._next()) == "read":
+            pass
+        assert line == "set"
 
     def stop(self):
         if self.process.poll() is None:
@@ -121,11 +144,49 @@ class ItemSignals:
         self.connection.close()
 
 
-def comes_forward(app, within):
+def comes_forward(app, within=10):
     """Seconds until the window is shown and active; fails after `within` seconds."""
     start = time.monotonic()
     wait_until(app.in_front, timeout=within, interval=0.02, message="the window to come forward")
     return time.monotonic() - start
+
+
+class ActiveWindowSpy:
+    """Each change of the desktop's active window, as (monotonic seconds, window), read with
+    `xprop -spy` as the program itself hears of them: how long a window was active is told by
+    the changes' spacing, however late a test looks."""
+
+    def __init__(self, desktop):
+        self.changes = []
+        self.process = subprocess.Popen(["xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW"], env=desktop.env,
+                                        stdout=subprocess.PIPE, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_until(lambda: self.changes, message="the active window spy")
+
+    def _read(self):
+        for line in self.process.stdout:
+            xid = line.partition("#")[2].split(",")[0].strip()
+            self.changes.append((time.monotonic(), int(xid, 16) if xid else 0))
+
+    def active_for(self, window, after):
+        """Seconds `window` was active the first time it became so after `after` (monotonic), until
+        another window (or none) took over; waits for that change."""
+        def first_span():
+            spans, began = [], None
+            for at, xid in list(self.changes):
+                if at < after:
+                    continue
+                if xid == window and began is None:
+                    began = at
+                elif xid != window and began is not None:
+                    spans.append(at - began)
+                    began = None
+            return spans and spans[0]
+        return wait_until(first_span, message="the window to be active and then not")
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait(timeout=10)
 
 
 @pytest.mark.slow
@@ -145,17 +206,15 @@ def test_a_real_expiry_waits_behind_a_full_screen_window_until_it_leaves_full_sc
     assert not app.is_viewable()
 
     window.leave()
-    print(f"came forward {comes_forward(app, within=3):.2f} s after leaving full screen")
+    print(f"came forward {comes_forward(app):.2f} s after leaving full screen")
     assert item.prop("Status") == "Active"
 
 
 def wait_behind(app, desktop, window):
     """The countdown runs out while `window`, full screen, is the active window: the reminder waits."""
-    desktop.activate(window.xid)
-    time.sleep(0.5)  # the program hears of it
-    expire(app)
     item = tray_item(app)
-    wait_until(lambda: item.prop("Status") == "NeedsAttention", message="the reminder to wait")
+    expire_into_waiting(app, lambda: item.prop("Status") == "NeedsAttention",
+                        before=lambda: desktop.activate(window.xid))
     return item
 
 
@@ -169,16 +228,49 @@ def keeps_waiting(app, item, seconds):
 
 
 def test_a_reminder_waiting_behind_the_only_other_window_comes_when_it_is_closed(start_app, desktop, helpers):
-    # The window manager leaves the closed window named active: nothing else could be.
+    # The window manager leaves the closed window named active: nothing else could be. The
+    # reminder comes at once, without the second that an end of full screen must last first: it
+    # takes less than that second longer than a reminder with nothing to wait for, timed just
+    # before. A machine whose load rose in between is given another try.
     app = start_app()
     app.wait_for_page()
-    app.hide_from_page()
-    window = helpers(FullScreenWindow(desktop))
-    item = wait_behind(app, desktop, window)
+    tries = []
+    for _ in range(3):
+        app.hide_from_page()
+        expire(app)
+        quick = comes_forward(app)
+        app.hide_from_page()
+        window = helpers(FullScreenWindow(desktop))
+        item = wait_behind(app, desktop, window)
+        window.close()
+        waited = comes_forward(app)
+        assert item.prop("Status") == "Active"
+        print(f"came forward {waited:.2f} s after the close, {quick:.2f} s with nothing to wait for")
+        tries.append((round(quick, 2), round(waited, 2)))
+        if waited - quick < 0.9:
+            break
+    else:
+        raise AssertionError(f"a second slower than with nothing to wait for, each time: {tries}")
 
-    window.close()
-    print(f"came forward {comes_forward(app, within=1):.2f} s after the close")
-    assert item.prop("Status") == "Active"
+
+def keeps_waiting_through(app, desktop, window, item, end_for_a_moment):
+    """`end_for_a_moment()` ends full screen for a moment and returns how long the end lasted; the
+    reminder must keep waiting through it. The end must be over well within the settling second,
+    or an early reminder would be right: one that lasted longer on a busy machine is tried again
+    once the reminder has been brought forward, hidden and made to wait again."""
+    tries = []
+    for _ in range(3):
+        lasted = end_for_a_moment()
+        if lasted < 0.8:
+            keeps_waiting(app, item, 2)
+            return lasted
+        tries.append(round(lasted, 2))
+        window.leave()
+        comes_forward(app)
+        app.hide_from_page()
+        window.enter()
+        wait_behind(app, desktop, window)
+    raise AssertionError(f"full screen never ended for less than 0.8 s: {tries}")
 
 
 @pytest.mark.parametrize("desktop", ["openbox", "mutter"], indirect=True)
@@ -188,28 +280,34 @@ def test_a_brief_end_of_full_screen_does_not_bring_a_waiting_reminder_forward(st
     app.hide_from_page()
     other = helpers(FullScreenWindow(desktop, full=False))
     window = helpers(FullScreenWindow(desktop))
+    spy = helpers(ActiveWindowSpy(desktop))
     item = wait_behind(app, desktop, window)
 
-    # Alt+Tab to the other window and straight back; then out of full screen and straight back in.
-    # Each must be over well within the settling second, or an early reminder would be right.
-    activate = ["xdotool", "windowactivate", "--sync"]
-    subprocess.run([*activate, str(other.xid)], env=desktop.env, check=True, timeout=10)
-    started = time.monotonic()
-    subprocess.run([*activate, str(window.xid)], env=desktop.env, check=True, timeout=10)
-    switch = time.monotonic() - started
-    assert switch < 0.8, f"the switch took {switch:.2f} s"
-    keeps_waiting(app, item, 2)
-    started = time.monotonic()
-    window.leave()
-    time.sleep(0.1)
-    window.enter()
-    flicker = time.monotonic() - started
-    assert flicker < 0.8, f"leaving and re-entering full screen took {flicker:.2f} s"
-    keeps_waiting(app, item, 2)
-    print(f"the other window active {switch:.2f} s, out of full screen {flicker:.2f} s")
+    def switch():
+        """Alt+Tab to the other window and straight back."""
+        activate = ["xdotool", "windowactivate", "--sync"]
+        started = time.monotonic()
+        subprocess.run([*activate, str(other.xid)], env=desktop.env, check=True, timeout=10)
+        subprocess.run([*activate, str(window.xid)], env=desktop.env, check=True, timeout=10)
+        return spy.active_for(other.xid, after=started)
 
+    def flicker():
+        """Out of full screen and straight back in."""
+        started = time.monotonic()
+        window.leave()
+        time.sleep(0.1)
+        window.enter()
+        return time.monotonic() - started
+
+    switched = keeps_waiting_through(app, desktop, window, item, switch)
+    flickered = keeps_waiting_through(app, desktop, window, item, flicker)
+    print(f"the other window active {switched:.2f} s, out of full screen {flickered:.2f} s")
+
+    # Timed from before the request: the end of full screen cannot come earlier.
+    started = time.monotonic()
     window.leave()
-    waited = comes_forward(app, within=4)
+    comes_forward(app)
+    waited = time.monotonic() - started
     print(f"came forward {waited:.2f} s after leaving full screen")
     assert waited > 0.8
     assert item.prop("Status") == "Active"
@@ -220,21 +318,31 @@ def test_a_reminder_covered_again_before_it_was_seen_goes_back_to_waiting(start_
     app.wait_for_page()
     app.hide_from_page()
     window = helpers(FullScreenWindow(desktop))
-    item = wait_behind(app, desktop, window)
-    window.leave()
-    comes_forward(app, within=4)
+    spy = helpers(ActiveWindowSpy(desktop))
+    # Back to the full-screen window before the reminder has been active for its quiet second:
+    # how long it was is told by the active window's changes. One left longer on a busy machine
+    # has rightly been seen; it is hidden, and the next reminder tried.
+    tries = []
+    for _ in range(3):
+        item = wait_behind(app, desktop, window)
+        started = time.monotonic()
+        window.leave()
+        comes_forward(app)
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(window.xid)], env=desktop.env, check=True,
+                       timeout=10)
+        window.enter()
+        covered = spy.active_for(app.xid, after=started)
+        print(f"covered {covered:.2f} s after it came forward")
+        if covered < 0.8:
+            break
+        tries.append(round(covered, 2))
+        app.hide_from_page()
+    else:
+        raise AssertionError(f"never covered within 0.8 s of becoming active: {tries}")
+    wait_until(lambda: item.prop("Status") == "NeedsAttention", message="the reminder to wait again")
 
-    # Back to the full-screen window before the reminder has been read.
-    started = time.monotonic()
-    subprocess.run(["xdotool", "windowactivate", "--sync", str(window.xid)], env=desktop.env, check=True, timeout=10)
-    window.enter()
-    covered = time.monotonic() - started
-    print(f"covered {covered:.2f} s after it came forward")
-    assert covered < 0.8, "too slow: the reminder had been in front long enough to count as seen"
-    wait_until(lambda: item.prop("Status") == "NeedsAttention", timeout=5, message="the reminder to wait again")
-
     window.leave()
-    comes_forward(app, within=4)
+    comes_forward(app)
     assert item.prop("Status") == "Active"
 
 
@@ -247,9 +355,9 @@ def test_do_not_disturb_holds_the_reminder_and_the_tray_asks_for_attention(start
     app.hide_from_page()
     # Started after the program, as a desktop's notification server often is.
     switch = helpers(DoNotDisturb(session_bus, kind, on=True))
-    time.sleep(1)
+    switch.heard()
 
-    expire(app)
+    expire_into_waiting(app, lambda: item.prop("Status") == "NeedsAttention")
     signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"]), ("NewToolTip", [])])
     assert item.prop("Status") == "NeedsAttention"
     # The picture's meaning in words, for a panel's tooltip and for assistive tools.
@@ -265,7 +373,7 @@ def test_do_not_disturb_holds_the_reminder_and_the_tray_asks_for_attention(start
         assert bytes(pixels[badge:badge + 4]) == bytes((0xFF, *BADGE_RED)), f"no badge at {width} px"
 
     switch.switch(False)
-    print(f"came forward {comes_forward(app, within=2):.2f} s after Do Not Disturb ended")
+    print(f"came forward {comes_forward(app):.2f} s after Do Not Disturb ended")
     assert item.prop("Status") == "Active"
     signals.wait_for([("NewAttentionIcon", []), ("NewStatus", ["NeedsAttention"]), ("NewToolTip", []),
                       ("NewStatus", ["Active"]), ("NewToolTip", [])])
@@ -283,13 +391,13 @@ def test_the_tray_and_a_second_start_show_a_waiting_reminder_at_once(start_app, 
     app.wait_for_page()
     item = tray_item(app)
     switch = helpers(DoNotDisturb(session_bus, "notifications", on=True))
+    switch.heard()
 
     for show in (lambda: item.call("Activate", 0, 0), lambda: item.click("Show Window"), lambda: start_app()):
         app.hide_from_page()
-        expire(app)
-        wait_until(lambda: item.prop("Status") == "NeedsAttention", message="the reminder to wait")
+        expire_into_waiting(app, lambda: item.prop("Status") == "NeedsAttention")
         show()
-        comes_forward(app, within=5)
+        comes_forward(app)
         assert item.prop("Status") == "Active"
 
     # The waiting ended with the request: nothing comes forward when Do Not Disturb ends.
@@ -312,11 +420,10 @@ def test_with_the_switch_off_a_reminder_comes_forward_at_once(start_app, session
                message="the switch to be saved")
     assert app.eval(f"return {switch}.checked") is False
 
-    helpers(DoNotDisturb(session_bus, "notifications", on=True))
-    time.sleep(1)
+    helpers(DoNotDisturb(session_bus, "notifications", on=True)).heard()
     app.hide_from_page()
     expire(app)
-    comes_forward(app, within=5)
+    comes_forward(app)
     assert item.prop("Status") == "Active"
 
 
@@ -337,12 +444,11 @@ def test_the_xembed_icon_shows_the_badge_while_a_reminder_waits(start_app, sessi
     app.hide_from_page()
     switch = helpers(DoNotDisturb(session_bus, "notifications", on=True))
     assert red_pixels(app.desktop, icon) == 0
-    time.sleep(1)
+    switch.heard()
 
-    expire(app)
-    wait_until(lambda: red_pixels(app.desktop, icon) > 4, message="the badge on the icon")
+    expire_into_waiting(app, lambda: red_pixels(app.desktop, icon) > 4)
     assert not app.is_viewable()
 
     switch.switch(False)
-    comes_forward(app, within=2)
+    comes_forward(app)
     wait_until(lambda: red_pixels(app.desktop, icon) == 0, message="the plain icon again")

@@ -58,7 +58,7 @@ def close_by(app, how):
     """The system's close command on the window in front: from the keyboard or from a client."""
     wait_until(app.in_front, message="the window in front")
     if how == "alt+F4":
-        app.desktop.x("xdotool", "key", "alt+F4")
+        app.press_close_keys()
     else:
         app.desktop.x("wmctrl", "-i", "-c", hex(app.xid))
 
@@ -71,7 +71,7 @@ def test_the_close_command_hides_the_window_and_the_page_lives_on(app, how, page
     app.eval("window.__marker = 42; return null")
     window = app.xid
     close_by(app, how)
-    wait_until(lambda: not app.is_viewable(), timeout=3, message="the window to hide")
+    wait_until(lambda: not app.is_viewable(), message="the window to hide")
     wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
     # The countdown's own call brings the same window back with the same page.
     assert app.call_host("show_window") == {"ok": None}
@@ -87,12 +87,11 @@ def test_after_the_close_command_the_countdown_brings_the_reminder_back(start_ap
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
     app = start_app()
     app.wait_for_page()
-    wait_until(lambda: app.text(".time") == "01:00", message="the first tick")
-    first_tick = time.monotonic()
+    expiry = app.next_expiry()  # by the page's own clock
     close_by(app, "wmctrl")
-    wait_until(lambda: not app.is_viewable(), timeout=3, message="the window to hide")
+    wait_until(lambda: not app.is_viewable(), message="the window to hide")
     wait_until(app.in_front, timeout=70, interval=0.05, message="the reminder to come back")
-    assert abs(time.monotonic() - first_tick - 60) <= 2
+    assert abs(app.on_screen_since() - expiry) <= 2
     assert app.host_stderr() == ""
 
 
@@ -163,15 +162,33 @@ def test_the_window_never_shows_an_empty_grey_frame(start_app, desktop):
     assert grey == []
 
 
-def test_a_page_without_text_is_mapped_once_its_shell_is_laid_out(start_app, config_home, session_bus):
+def start_steps(app):
+    """The steps the start has reached, each with its moment in seconds (the program's clock)."""
+    return {str(name): int(at) / 1e6 for name, at in app.probe.StartSteps()}
+
+
+REVEAL_CEILING = 2.0  # seconds from the window's making after which it is mapped whatever the page says
+
+
+def test_a_page_without_text_is_mapped_once_its_shell_is_laid_out(start_app, config_home):
     """An empty question is allowed; the window must not wait for text (the countdown's text
     shows only once the window is visible), nor for the ceiling of two seconds after the window
-    was made, before it is mapped."""
+    was made, before it is mapped. The start reports its steps: the page's word that it is laid
+    out, then the map, both before the ceiling. A start too slow to lay the page out before the
+    ceiling cannot show the difference and is tried again, as is one that did, but whose window
+    manager was then too slow to map the window before the ceiling."""
     store_settings(config_home, {"message": ""})
-    app = start_app()
-    # The probe comes on the bus right after the window was made.
-    made = wait_until(lambda: session_bus.connection.name_has_owner(f"org.zelovay.PageProbe.p{app.pid}")
-                      and time.monotonic(), interval=0.01, message="the window to be made")
-    mapped = wait_until(lambda: app.is_viewable() and time.monotonic(), interval=0.01, message="the window")
-    assert mapped - made < 1.5
+    tries = []
+    for _ in range(3):
+        app = start_app()
+        mapped = wait_until(lambda: start_steps(app).get("mapped"), message="the window to be mapped")
+        laid_out = wait_until(lambda: start_steps(app).get("page_laid_out"), message="the page to say it is laid out")
+        ceiling = start_steps(app)["window_made"] + REVEAL_CEILING
+        assert laid_out <= mapped, "mapped before the page was laid out"
+        tries.append((round(ceiling - laid_out, 2), round(ceiling - mapped, 2)))
+        if laid_out < ceiling and mapped < ceiling:
+            break
+        app.stop()
+    else:
+        raise AssertionError(f"never mapped before the ceiling (seconds before it: laid out, mapped): {tries}")
     assert app.eval("return !!document.querySelector('.outer-page .close-btn') && document.body.innerText.trim()") == ""

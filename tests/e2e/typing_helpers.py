@@ -1,13 +1,14 @@
 """Someone typing into another window when the reminder comes: the typing target, the typist and
 what the screen showed meanwhile. Used by the end-to-end test and by scripts/typing-bench."""
 
+import ctypes
 import subprocess
 import tempfile
 import threading
 import time
 from pathlib import Path
 
-from conftest import store_settings, wait_until
+from conftest import store_settings
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 LETTER_INTERVAL = 0.15  # seconds between two letters within a word
@@ -16,6 +17,15 @@ LETTER_INTERVAL = 0.15  # seconds between two letters within a word
 def steady():
     """When each letter is typed, in seconds from the start: one every LETTER_INTERVAL."""
     return [i * LETTER_INTERVAL for i in range(len(LETTERS))]
+
+
+def kept_its_pace(seen, times):
+    """Whether no letter meant to follow the one before it closely came so late that the display
+    may have had a second without input: a machine too busy to send it in time makes a pause of
+    its own, after which the reminder rightly takes the focus. From when each letter was on its
+    way and when it had been sent ("letters_sent" of type_across())."""
+    sent = seen["letters_sent"]
+    return all(sent[i][1] - sent[i - 1][0] < 0.95 for i in range(1, len(sent)) if times[i] - times[i - 1] < 0.5)
 
 
 def in_bursts(word_lengths=(7, 4, 5, 5, 5), pauses=(1.1, 2.0)):
@@ -60,16 +70,15 @@ class TypingTarget:
 
 
 def start_hidden_with_one_minute(start_app, config_home):
-    """The program with a one-minute countdown, its window hidden; returns it and the time of
-    its first tick (the expiry comes 60 seconds later)."""
+    """The program with a one-minute countdown, its window hidden; returns it and the moment its
+    countdown runs out (monotonic seconds)."""
     store_settings(config_home, {"timer-opts": [{"time": 1, "isDefault": True}]})
     app = start_app()
     app.wait_for_page()
     app.wait_for_window()
-    wait_until(lambda: app.text(".time") == "01:00", interval=0.02, message="the first tick")
-    first_tick = time.monotonic()
+    expiry = time.monotonic() + app.next_expiry() - time.time()
     app.hide_from_page()
-    return app, first_tick
+    return app, expiry
 
 
 def expire_from_the_page(app):
@@ -77,11 +86,50 @@ def expire_from_the_page(app):
     app.eval("window.__ZELO__.invoke('show_window').catch(() => {}); return null")
 
 
-def type_letters(desktop, times, started):
-    """Presses each letter at its own time (`times`, seconds from `started`)."""
-    for letter, at in zip(LETTERS, times):
-        time.sleep(max(0.0, started + at - time.monotonic()))
-        desktop.x("xdotool", "key", letter)
+class Keyboard:
+    """Key presses sent to a display through its XTEST extension, as xdotool sends them, but from
+    a connection kept open: a letter goes out in a moment however busy the machine, where a new
+    xdotool process per letter can take long enough to make a pause in the typing."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        assert self.connection, f"cannot open the display {display}"
+
+    def press(self, name):
+        """Presses and releases the key of the keysym `name`; returns once the display has both."""
+        code = self.x11.XKeysymToKeycode(self.connection, self.x11.XStringToKeysym(name.encode()))
+        assert code, f"no key for {name}"
+        self.xtest.XTestFakeKeyEvent(self.connection, code, 1, 0)
+        self.xtest.XTestFakeKeyEvent(self.connection, code, 0, 0)
+        self.x11.XSync(self.connection, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)
+
+
+def type_letters(desktop, times, started, sent):
+    """Presses each letter at its own time (`times`, seconds from `started`); adds to `sent` when
+    each was on its way, as (before, after) the press went to the display."""
+    keyboard = Keyboard(desktop.display)
+    try:
+        for letter, at in zip(LETTERS, times):
+            time.sleep(max(0.0, started + at - time.monotonic()))
+            before = time.monotonic()
+            keyboard.press(letter)
+            sent.append((before, time.monotonic()))
+    finally:
+        keyboard.close()
 
 
 def type_across(app, desktop, target, expire, times=None):
@@ -90,14 +138,21 @@ def type_across(app, desktop, target, expire, times=None):
     typing is over and the window has been hidden: once it has the focus after the typing, Return
     is pressed (again after 1.5 s if that did not hide it, three times at most). Returns what was
     seen, times in seconds on the monotonic clock, with the page's path and the id of its focused
-    element as the window first came up."""
+    element as the window first came up, and when each letter was sent ("letters_sent"). A sample
+    is stamped before it looks; "unmapped_until" is the stamp of the last look before the map,
+    "hidden_by" the moment the first look that found the window hidden again was over. Return is
+    pressed only once the page itself has the focus, and "returns_in_page" counts the presses
+    that reached it: the window manager may swallow a key pressed while it hands the focus over."""
     times = times or steady()
+    app.record_keys()
     started = time.monotonic()
-    typist = threading.Thread(target=type_letters, args=(desktop, times, started))
+    sent = []
+    typist = threading.Thread(target=type_letters, args=(desktop, times, started, sent))
     typist.start()
     expired = False
     seen = {"samples": [], "typing_started": started, "mapped": None, "focused": None, "hidden": None,
-            "key_pressed": None, "key_presses": 0, "page_when_shown": None}
+            "key_pressed": None, "key_presses": 0, "page_when_shown": None, "letters_sent": sent,
+            "unmapped_until": None, "hidden_by": None}
     deadline = started + times[-1] + 20
     while time.monotonic() < deadline:
         now = time.monotonic()
@@ -105,6 +160,9 @@ def type_across(app, desktop, target, expire, times=None):
             expire(app)
             expired = True
         viewable = app.is_viewable()
+        looked = time.monotonic()
+        if not viewable and seen["mapped"] is None:
+            seen["unmapped_until"] = now
         active = desktop.active_window() == app.xid
         stacking = desktop.stacking()
         on_top = bool(stacking) and stacking[-1] == app.xid
@@ -116,16 +174,19 @@ def type_across(app, desktop, target, expire, times=None):
         if active and viewable and seen["focused"] is None:
             seen["focused"] = now
         if seen["mapped"] is not None and not viewable and seen["hidden"] is None:
-            seen["hidden"] = now
+            seen["hidden"], seen["hidden_by"] = now, looked
         if not typing and seen["hidden"] is not None:
             break
         if not typing and seen["focused"] is not None and seen["key_presses"] < 3 and \
-                (seen["key_pressed"] is None or now - seen["key_pressed"] > 1.5):
+                (seen["key_pressed"] is None or now - seen["key_pressed"] > 1.5) and \
+                app.eval("return document.hasFocus()"):
             desktop.x("xdotool", "key", "Return")
             seen["key_pressed"] = time.monotonic()
             seen["key_presses"] += 1
         time.sleep(0.02)
     typist.join()
+    seen["keys_in_page"] = app.keys_seen()
+    seen["returns_in_page"] = sum(1 for key, *_ in seen["keys_in_page"] if key == "Enter")
     typed = [k for _, k in target.received()]
     seen["letters_received"] = "".join(typed)
     seen["letters_lost"] = len(LETTERS) - sum(1 for k in typed if k in LETTERS)

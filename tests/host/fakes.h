@@ -28,14 +28,16 @@ public:
         posted_.notify_all();
         return accepting_;
     }
-    // Runs posted work until `done` holds or a second passes without progress.
+    // Runs posted work until `done` holds, or until nothing has been posted for long enough that
+    // the workers must have stopped, however busy the machine (the test then fails on `done`).
     void run_until(const std::function<bool()>& done) {
         for (;;) {
             std::function<void()> work;
             {
                 std::unique_lock lock(mutex_);
                 if (done()) return;
-                if (!posted_.wait_for(lock, std::chrono::seconds(2), [&] { return !queue_.empty() || done(); })) return;
+                if (!posted_.wait_for(lock, std::chrono::seconds(60), [&] { return !queue_.empty() || done(); }))
+                    return;
                 if (queue_.empty()) return;
                 work = std::move(queue_.front());
                 queue_.pop_front();

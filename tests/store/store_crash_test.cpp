@@ -28,8 +28,9 @@ bool is_a_saved_state(const Json& entries) {
            entries["state"] == state(entries["state"]["n"].get<uint64_t>());
 }
 
-// Runs in the child: sets and saves states 1, 2, 3, ... through the service until killed.
-[[noreturn]] void save_until_killed(const std::filesystem::path& data_folder) {
+// Runs in the child: sets and saves states 1, 2, 3, ... through the service until killed, and
+// writes a byte to `saved_fd` once the first save is done.
+[[noreturn]] void save_until_killed(const std::filesystem::path& data_folder, int saved_fd) {
     auto service = std::make_shared<StoreService>([](auto&, auto&) { return std::nullopt; },
                                                   [data_folder] { return data_folder; });
     for (uint64_t n = 1;; ++n) {
@@ -38,11 +39,14 @@ bool is_a_saved_state(const Json& entries) {
                         [&set](const Answer& answer) { set.set_value(answer); });
         service->handle("save", {{"path", kSettings}}, {}, [&save](const Answer& answer) { save.set_value(answer); });
         if (!set.get_future().get().ok || !save.get_future().get().ok) _exit(3);
+        if (n == 1 && write(saved_fd, "s", 1) != 1) _exit(4);
     }
 }
 
 // A process killed at a random moment during a burst of saves leaves a whole file behind,
-// holding one of the states it saved, and no pile of temporary files.
+// holding one of the states it saved, and no pile of temporary files. Every other child is
+// killed only after its first save, so that kills amid saves happen however slowly children
+// get going; the others may also die while the service starts or reads the file.
 TEST(StoreCrashSafety, AKilledSaveLeavesAWholeFile) {
     TempFolder folder;
     const std::filesystem::path data_folder = folder.path() / "Zelo-Vay";
@@ -52,9 +56,17 @@ TEST(StoreCrashSafety, AKilledSaveLeavesAWholeFile) {
     std::uniform_int_distribution<int> delay_us(0, 15000);
     int progressed = 0;
     for (int run = 0; run < 300; ++run) {
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) save_until_killed(data_folder);
+        if (child == 0) save_until_killed(data_folder, saved[1]);
+        close(saved[1]);
+        char byte = 0;
+        if (run % 2) {
+            ASSERT_EQ(read(saved[0], &byte, 1), 1) << "run " << run << ": the child ended before a save";
+        }
+        close(saved[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
         kill(child, SIGKILL);
         int status = 0;
