@@ -51,14 +51,19 @@ if(BUILD_TESTING AND TARGET wine_prefix)
   # One Wine server, without a display, for every test that needs none. Started by a test, the
   # server would inherit that test's output and CTest would wait for it to end, so each test would
   # start a server of its own again (about 4 s). Here it starts with its output elsewhere, with
-  # Wine's own processes, and stays until the last such test is over.
+  # Wine's own processes, and stays until the last such test is over. So does Wine's desktop
+  # process, which would otherwise be started by the first test that needs the desktop window,
+  # inherit that test's output and keep it open while later tests keep the desktop in use:
+  # hold_wine_desktop.exe starts the desktop and stays on it (see there).
   find_program(WINESERVER wineserver REQUIRED)
+  add_executable(hold_wine_desktop tests/host/win32/helpers/hold_wine_desktop.cpp)
   set(server_env ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY WINEPREFIX=${WINE_PREFIX}
     WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
   # -p300: were CTest stopped before the stop test, the server still ends 5 minutes after its last
-  # program.
+  # program (the desktop's holder ends 5 minutes after the last test).
+  set(holder "$<TARGET_FILE:hold_wine_desktop>")
   add_test(NAME wine_server_start COMMAND ${server_env} sh -c
-    "{ '${WINESERVER}' -k; '${WINESERVER}' -w; '${WINESERVER}' -p300 && '${WINE}' cmd /c exit; } >/dev/null 2>&1")
+    "{ '${WINESERVER}' -k; '${WINESERVER}' -w; '${WINESERVER}' -p300 && { '${WINE}' '${holder}' & '${WINE}' '${holder}' --wait; }; } >/dev/null 2>&1")
   set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine_server)
   add_test(NAME wine_server_stop COMMAND ${server_env} sh -c "{ '${WINESERVER}' -k; '${WINESERVER}' -w; } >/dev/null 2>&1; true")
   set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server)

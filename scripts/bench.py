@@ -2,6 +2,10 @@
 number of runs; the machine's load average at the start and the end, next to which the timings
 must be read. With --hidden-timers: only the hidden-window timer check, which takes six minutes;
 with --expiries: only the hidden cycles of a one-minute countdown, 30 of them (31 minutes); with
+--hidden [--probe PROBE]: only the wake-ups and CPU of each process while hidden (three minutes
+of a 15-minute countdown, then between the expiries of a one-minute one), the lateness of ten
+hidden one-minute cycles and of one with the web process stopped for 30 s, of this build's probe
+or of another probe binary (17 minutes); with
 --memory: only memory and idle CPU, of the program, of a bare web
 view and of the program with each web-engine switch, about eight minutes; needs root); with
 --start: only the start-up figures, the program's against the bare web views'; with
@@ -27,6 +31,7 @@ from conftest import BUILD, App, Desktop, SessionBus, wait_until  # noqa: E402
 from settings_helpers import click, keys, open_settings, query  # noqa: E402
 
 import footprint  # noqa: E402
+import hidden_bench  # noqa: E402
 from footprint import MIB  # noqa: E402
 
 
@@ -190,16 +195,20 @@ def render_node():
 
 # The web engine's switches that the program sets for itself (host/gtk/web_engine_environment.cpp),
 # each given its engine default here so that a run can switch them one by one.
-ENGINE_DEFAULTS = {"JSC_useJIT": "true", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": "",
+ENGINE_DEFAULTS = {"JSC_useJIT": "true", "JSC_numberOfGCMarkers": str(min(os.cpu_count() or 1, 8)),
+                   "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR": "0", "WEBKIT_DISABLE_DMABUF_RENDERER": "0", "GDK_GL": "",
                    "WEBKIT_WEB_RENDER_DEVICE_FILE": ""}
-PROGRAM_SWITCHES = {"JSC_useJIT": "false", "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable",
+PROGRAM_SWITCHES = {"JSC_useJIT": "false", "JSC_numberOfGCMarkers": "1", "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR": "1",
+                    "WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable",
                     "WEBKIT_WEB_RENDER_DEVICE_FILE": render_node()}
 ENGINE_SWITCHES = [
     ("jit_off", {"JSC_useJIT": "false"}),
+    ("one_gc_marker", {"JSC_numberOfGCMarkers": "1"}),
+    ("memory_pressure_monitor_off", {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR": "1"}),
     ("dmabuf_off", {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}),
     ("render_device_named", {"WEBKIT_WEB_RENDER_DEVICE_FILE": PROGRAM_SWITCHES["WEBKIT_WEB_RENDER_DEVICE_FILE"]}),
     ("gdk_gl_off", {"GDK_GL": "disable"}),
-    ("all_four", PROGRAM_SWITCHES),
+    ("all", PROGRAM_SWITCHES),
 ]
 
 
@@ -543,6 +552,13 @@ def hidden_cycles(desktop, cycles=5):
            f"MiB over {cycles - 1} cycles (after each: {', '.join(f'{a:.1f}' for a in anonymous)} MiB)")
 
 
+def hidden_figures(desktop, binary="zelo-vay-probe"):
+    """Wake-ups and CPU while hidden; lateness of hidden cycles, and the cycle with the web process
+    stopped."""
+    hidden_bench.hidden_long(Session(desktop), report, binary=binary)
+    hidden_bench.hidden_run(Session(desktop), report, binary=binary)
+
+
 def compare_builds(desktop, other, runs=10, memory_runs=2):
     """This build's probe against another probe binary (e.g. a copy of an earlier build), started
     alternately in the same run so that both meet the same load: start steps and the solo
@@ -597,7 +613,10 @@ def main():
         finally:
             desktop.close()
         return
-    only = {"--hidden-timers": [hidden_timers], "--expiries": [lambda desktop: hidden_cycles(desktop, 30)],
+    probe = sys.argv[sys.argv.index("--probe") + 1] if "--probe" in sys.argv[1:] else "zelo-vay-probe"
+    only = {"--hidden-timers": [hidden_timers],
+            "--hidden": [lambda _: report_load(), lambda desktop: hidden_figures(desktop, probe), lambda _: report_load()],
+            "--expiries": [lambda desktop: hidden_cycles(desktop, 30)],
             "--memory": [idle_memory, engine_switches], "--start": [lambda _: report_load(), start_up, lambda _: report_load()]}
     for flag, measurements in only.items():
         if flag in sys.argv[1:]:
@@ -620,6 +639,7 @@ def main():
         idle_memory(desktop)
         tray_pixmaps(desktop)
         hidden_cycles(desktop)
+        hidden_figures(desktop)
         report_load()
     finally:
         desktop.close()

@@ -8,6 +8,7 @@
 #include "host/freedesktop/autostart_entry.h"
 #include "host/freedesktop/sandbox.h"
 #include "store/file_io.h"
+#include "store/file_steps.h"
 #include "store/store_error.h"
 
 namespace zelo {
@@ -110,8 +111,10 @@ bool AutostartFile::remove_portal_entry(const fs::path& program) const {
 
 std::shared_ptr<AutostartService> make_autostart_service(BackgroundPortal& portal, TaskRunner& tasks,
                                                          std::string_view product_name) {
-    // The same name as the desktop entry the package installs.
-    const fs::path entry = fs::path(g_get_user_config_dir()) / "autostart" / "zelo-vay.desktop";
+    // In the same configuration folder as the settings; the same name as the desktop entry the
+    // package installs.
+    const fs::path config = file_steps::user_settings_folder().value_or(g_get_user_config_dir());
+    const fs::path entry = config / "autostart" / "zelo-vay.desktop";
     return std::make_shared<AutostartService>(std::make_shared<AutostartFile>(entry, std::string(product_name)), portal,
                                               tasks, runs_in_sandbox());
 }

@@ -9,6 +9,7 @@
 #include "host/base/task_runner.h"
 #include "host/bridge/bridge.h"
 #include "host/bridge/builtin_services.h"
+#include "host/bridge/countdown_keeper.h"
 #include "host/tray/tray.h"
 #include "host/window/reminder_gate.h"
 #include "host/window/reminder_show.h"
@@ -60,6 +61,10 @@ int main() {
                                                                     std::string(config.version.text)));
     bridge.register_service("event", std::make_shared<EventService>());
     bridge.register_service("window", std::make_shared<WindowService>(windows));
+    // The countdown's running cycle, for a page loaded again in place of a lost one.
+    const auto countdown = std::make_shared<CountdownKeeper>();
+    bridge.register_service("countdown", countdown);
+    backend->on_page_lost([countdown] { countdown->page_lost(); });
 
     // No store is opened here: a store's file is read at the first operation that names it.
     const auto store = make_store_service(bridge, config.identifier);
@@ -93,15 +98,15 @@ int main() {
                 NativeWindow* window = backend->existing_main_window();
                 return window != nullptr && window->is_visible();
             },
+        .look_at_signs = [&] { backend->look_at_busy_signs(); },
     };
     ReminderGate reminders(std::move(reminder_effects), backend->timer());
     ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
-    TaskbarFallback taskbar(quit);
+    TaskbarFallback taskbar(
+        quit, [&] { return backend->existing_main_window(); }, backend->timer());
     backend->on_main_window_created([&](NativeWindow& window) { taskbar.window_created(window); });
     tray = backend->make_tray([&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
-                              [&](bool available) {
-                                  taskbar.tray_availability_changed(available, backend->existing_main_window());
-                              });
+                              [&](bool available) { taskbar.tray_availability_changed(available); });
     // ---- end of tray icon -----------------------------------------------------------------------
 
     // The countdown ran out. Whether the person lets reminders wait is their stored setting.
@@ -118,7 +123,8 @@ int main() {
     backend->open_main_window([&] { tray->start(); });
     backend->on_show_requested([&] { reminders.show_requested(); });
     backend->watch_busy_signs([&](BusySign sign, bool present) { reminders.set_sign(sign, present); },
-                              [&](bool active) { reminders.window_active(active); });
+                              [&](bool active) { reminders.window_active(active); },
+                              [&] { return reminders.needs_signs(); });
 
     backend->run_loop();
     tasks.shut_down();

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 
+#include "host/base/xdg_folder.h"
 #include "store/file_steps.h"
 #include "store/store_error.h"
 
@@ -105,10 +107,13 @@ bool process_has_ended(ProcessId id) {
     return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
 }
 
+// $XDG_CONFIG_HOME, else ~/.config, worked out afresh each time. GLib's own lookup keeps its
+// first answer for the life of the process and takes a relative XDG_CONFIG_HOME as it is.
 std::optional<std::filesystem::path> user_settings_folder() {
-    const char* folder = g_get_user_config_dir();
-    if (folder == nullptr || *folder == '\0') return std::nullopt;
-    return std::filesystem::path(folder);
+    if (auto folder = xdg_folder(std::getenv("XDG_CONFIG_HOME"))) return folder;
+    const char* home = g_get_home_dir();
+    if (home == nullptr || *home == '\0') return std::nullopt;
+    return std::filesystem::path(home) / ".config";
 }
 
 }  // namespace zelo::file_steps

@@ -28,6 +28,19 @@ void check_store_path(const std::string& store_path) {
     }
 }
 
+namespace {
+
+// After a failed read nothing is known of the file's text: whatever it holds once it can be read
+// again is read in full.
+void forget_content(FileState& state, const StoreError& read_failure) {
+    state.unreadable.reset();
+    state.damaged_text.reset();
+    state.known_text.reset();
+    if (!is_missing_file_error(read_failure.os_error())) state.unreadable = read_failure;
+}
+
+}  // namespace
+
 std::filesystem::path StoreFiles::location(const std::string& store_path) const {
     check_store_path(store_path);
     const std::optional<std::filesystem::path> folder = data_folder_();
@@ -41,13 +54,12 @@ Json StoreFiles::load(const std::string& store_path, FileState& state) const {
     try {
         text = read_whole_file(file);
     } catch (const StoreError& failure) {
-        state.unreadable.reset();
-        state.damaged_text.reset();
-        if (!is_missing_file_error(failure.os_error())) state.unreadable = failure;
+        forget_content(state, failure);
         throw;
     }
     state.unreadable.reset();
     state.damaged_text.reset();
+    state.known_text = text;
     try {
         StoreFileContent content = read_store_file_text(text);
         for (const auto& [key, value] : content.entries.items()) state.verbatim.erase(key);
@@ -57,6 +69,32 @@ Json StoreFiles::load(const std::string& store_path, FileState& state) const {
         state.damaged_text = std::move(text);
         throw;
     }
+}
+
+std::optional<StoreFileContent> StoreFiles::read_if_changed(const std::string& store_path, FileState& state) const {
+    const std::filesystem::path file = location(store_path);
+    std::string text;
+    try {
+        text = read_whole_file(file);
+    } catch (const StoreError& failure) {
+        forget_content(state, failure);
+        return std::nullopt;
+    }
+    state.unreadable.reset();
+    if (text == state.known_text) return std::nullopt;
+    state.known_text = text;
+    try {
+        StoreFileContent content = read_store_file_text(text);
+        state.damaged_text.reset();
+        return content;
+    } catch (const StoreError&) {
+        state.damaged_text = std::move(text);
+        return std::nullopt;
+    }
+}
+
+std::filesystem::path StoreFiles::content_file(const std::string& store_path) const {
+    return resolve_links(location(store_path));
 }
 
 void StoreFiles::save(const std::string& store_path, const Json& entries, FileState& state) const {
@@ -73,6 +111,7 @@ void StoreFiles::save(const std::string& store_path, const Json& entries, FileSt
         state.damaged_text.reset();
     }
     replace_file_atomically(file, text);
+    state.known_text = text;
 }
 
 void StoreFiles::remove_stale_temporaries(const std::string& store_path) const {

@@ -28,6 +28,10 @@ struct FileState {
     // Values the file holds in a form the store cannot write back, kept across failed reads;
     // an operation that changes such a key drops its entry.
     VerbatimValues verbatim;
+    // The file's text as the store last read or wrote it. While the file still holds it, nobody
+    // else has changed it since, and the store's own saves are told apart from other programs'
+    // writes by it.
+    std::optional<std::string> known_text;
 };
 
 // Reads and writes store files: the data folder with the store path joined on.
@@ -40,6 +44,15 @@ public:
     // The file's entries as a JSON object; records in `state` what the read found. Throws Io,
     // Deserialize or Internal StoreErrors.
     Json load(const std::string& store_path, FileState& state) const;
+
+    // The file's content when someone else has written it since the store last read or wrote it;
+    // nullopt when it still holds that text, is missing, or cannot be read or parsed (`state`
+    // records the last two as `load` does). Throws Internal StoreErrors.
+    std::optional<StoreFileContent> read_if_changed(const std::string& store_path, FileState& state) const;
+
+    // The file that holds the content of the store's file: the end of its chain of links, which
+    // is where others' changes happen. Throws Io or Internal StoreErrors.
+    std::filesystem::path content_file(const std::string& store_path) const;
 
     // Replaces the file with `entries`. Refuses with the read's error when `state` says the file
     // could not be read; first copies damaged content to "<file>.damaged". Throws Io, Serialize

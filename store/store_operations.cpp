@@ -36,33 +36,51 @@ Json listing(const Json& entries, const std::string& operation) {
     return list;
 }
 
-// A file that could not be read when the store opened may be readable now (its permissions
-// fixed). Only a file that still cannot be read stops the save; a file now missing or damaged
-// is saved over as at any other time. The windows hear of every value the file brings in, so
-// that a page still showing defaults for those keys can take them; an event that cannot be
-// sent does not stop the save, as the store holds the values either way.
-void read_again(const StoreCall& call, Store& store, const StoreFiles& files, const EventSender& send) {
-    const Json held = store.entries;
-    try {
-        store.entries = merge_late_read(files.load(call.path, store.file), held, store.removed);
-        store.removed = {};
-    } catch (const StoreError&) {
-        if (store.file.unreadable) throw;
-        return;
+// Tells the windows of every value that differs between `before` and `after`. An event that
+// cannot be sent stops nothing: the store holds the values either way.
+void announce_differences(const std::string& path, const Json& before, const Json& after, const EventSender& send) {
+    for (const auto& [key, value] : after.items()) {
+        const auto old = before.find(key);
+        if (old == before.end() || *old != value) send(kStoreChangeEvent, change_payload(path, key, value));
     }
-    for (const auto& [key, value] : held.items()) store.file.verbatim.erase(key);
-    for (const auto& [key, value] : store.entries.items()) {
-        if (!held.contains(key)) send(kStoreChangeEvent, change_payload(call.path, key, value));
+    for (const auto& [key, value] : before.items()) {
+        if (!after.contains(key)) send(kStoreChangeEvent, change_payload(path, key, nullptr));
     }
+}
+
+// After a `load`, which takes every value the file has, the keys that differ from the file are
+// those only memory holds.
+UnsavedChanges keys_not_in(const Json& from_file, const Json& entries) {
+    UnsavedChanges unsaved;
+    for (const auto& [key, value] : entries.items()) {
+        if (!from_file.contains(key)) unsaved.keys.insert(key);
+    }
+    return unsaved;
 }
 
 }  // namespace
 
-Json merge_late_read(Json from_file, const Json& held, const SessionRemovals& removed) {
-    if (removed.cleared) return held;
-    for (const auto& key : removed.keys) from_file.erase(key);
-    from_file.update(held);
-    return from_file;
+Json merge_with_file(const Json& from_file, const Json& held, const UnsavedChanges& unsaved) {
+    Json merged = Json::object();
+    for (const auto& [key, value] : from_file.items()) {
+        if (!unsaved.contains(key)) merged[key] = value;
+    }
+    for (const auto& [key, value] : held.items()) {
+        if (unsaved.contains(key)) merged[key] = value;
+    }
+    return merged;
+}
+
+void take_in_file_changes(const std::string& path, Store& store, const StoreFiles& files, const EventSender& send) {
+    std::optional<StoreFileContent> content = files.read_if_changed(path, store.file);
+    if (!content) return;
+    const Json before = std::move(store.entries);
+    store.entries = merge_with_file(content->entries, before, store.unsaved);
+    store.file.verbatim.clear();
+    for (auto& [key, value] : content->verbatim) {
+        if (!store.unsaved.contains(key)) store.file.verbatim.emplace(key, std::move(value));
+    }
+    announce_differences(path, before, store.entries, send);
 }
 
 nlohmann::ordered_json change_payload(const std::string& path, const std::string& key, const Json& value) {
@@ -103,6 +121,7 @@ Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& fil
     Json& entries = store.entries;
     if (op == "set") {
         entries[call.key] = call.value;
+        store.unsaved.keys.insert(call.key);
         store.file.verbatim.erase(call.key);
         send_change(send, call.path, call.key, call.value);
         return nullptr;
@@ -110,26 +129,29 @@ Json apply_store_call(const StoreCall& call, Store& store, const StoreFiles& fil
     if (op == "get") return entries.contains(call.key) ? entries.at(call.key) : Json(nullptr);
     if (op == "has") return entries.contains(call.key);
     if (op == "delete") {
-        store.removed.keys.insert(call.key);
+        store.unsaved.keys.insert(call.key);
         store.file.verbatim.erase(call.key);
         if (entries.erase(call.key) == 0) return false;
         send_change(send, call.path, call.key, nullptr);
         return true;
     }
     if (op == "clear" || op == "reset") {
-        store.removed.cleared = true;
+        store.unsaved.everything = true;
         store.file.verbatim.clear();
         return remove_all(call, entries, send);
     }
     if (op == "keys" || op == "values" || op == "entries") return listing(entries, op);
     if (op == "length") return entries.size();
     if (op == "load") {
-        entries.update(files.load(call.path, store.file));
+        const Json from_file = files.load(call.path, store.file);
+        entries.update(from_file);
+        store.unsaved = keys_not_in(from_file, entries);
         return nullptr;
     }
     if (op == "save") {
-        if (store.file.unreadable) read_again(call, store, files, send);
+        take_in_file_changes(call.path, store, files, send);
         files.save(call.path, entries, store.file);
+        store.unsaved = {};
         return nullptr;
     }
     throw StoreError(StoreErrorKind::Internal, "command " + op + " not found");

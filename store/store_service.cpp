@@ -19,6 +19,7 @@ void StoreService::handle(const std::string& operation, const Json& args, const 
     const bool queued = worker_.spawn([this, call = std::move(call), respond] {
         Answer answer = run(call);
         publish_entries(call.path);
+        watch_file(call.path);
         if (call.operation == "save") note_save(call.path, answer.ok);
         respond(std::move(answer));
     });
@@ -52,6 +53,7 @@ void StoreService::shut_down() {
     // Queued behind the calls already received, so it only finds saves that failed last.
     worker_.spawn([this] { retry_failed_saves(); });
     worker_.shut_down();
+    watches_.clear();  // the worker has ended: no notice can be taken in any more
 }
 
 // A save of a path the service refused opened no store, and retrying cannot help it.
@@ -120,6 +122,52 @@ Store& StoreService::open_store(const std::string& path) {
         if (failure.kind() == StoreErrorKind::Internal) throw;
     }
     return table_.emplace(path, std::move(store)).first->second;
+}
+
+// From the moment the folder exists (the first save makes it), and again whenever the file's
+// links lead elsewhere. A watch that cannot be made is tried again after the next operation;
+// until then every save still reads the file first.
+void StoreService::watch_file(const std::string& path) {
+    if (!table_.contains(path)) return;
+    std::unique_ptr<FileWatch>& watch = watches_[path];
+    try {
+        const std::filesystem::path file = files_.content_file(path);
+        if (watch && watch->file() == file) return;
+        watch.reset();
+        std::error_code code;
+        if (!std::filesystem::is_directory(file.parent_path(), code)) return;
+        watch = std::make_unique<FileWatch>(file, [this, path] { notice_change(path); });
+    } catch (const StoreError&) {
+        watch.reset();
+    }
+}
+
+// On the watch's thread. A burst of changes is read once: a notice that comes while one is
+// queued adds nothing, while one that comes during the read queues the next.
+void StoreService::notice_change(const std::string& path) {
+    {
+        std::lock_guard lock(notices_mutex_);
+        if (!notices_queued_.insert(path).second) return;
+    }
+    worker_.spawn([this, path] {
+        {
+            std::lock_guard lock(notices_mutex_);
+            notices_queued_.erase(path);
+        }
+        take_in_outside_change(path);
+    });
+}
+
+void StoreService::take_in_outside_change(const std::string& path) {
+    const auto store = table_.find(path);
+    if (store == table_.end()) return;
+    try {
+        take_in_file_changes(path, store->second, files_, send_event_);
+    } catch (const StoreError&) {
+        // The data folder cannot be found now; the next operation reports it.
+    }
+    publish_entries(path);
+    watch_file(path);
 }
 
 }  // namespace zelo

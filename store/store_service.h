@@ -13,6 +13,7 @@
 
 #include "host/base/host_service.h"
 #include "host/base/task_runner.h"
+#include "store/file_watch.h"
 #include "store/store_files.h"
 #include "store/store_operations.h"
 
@@ -26,6 +27,11 @@ namespace zelo {
 // time in the order their calls arrived, so that a burst of saves never holds up other host
 // work (such as showing the reminder). The table, every store and every file access belong to
 // that thread.
+//
+// Other programs change the file too (a sync tool replacing it, a hand edit): each open store
+// watches its file, and when the file holds something the store did not write, takes in its
+// values for the keys the person has not changed since, telling the windows of each value that
+// changes (take_in_file_changes). Every save does the same first.
 //
 // A store whose last save failed (its folder read-only, the disk full) is saved again every
 // `retry_interval`, and once more when the service shuts down, until a save goes through; the
@@ -58,6 +64,9 @@ public:
 private:
     Answer run(const StoreCall& call);
     Store& open_store(const std::string& path);
+    void watch_file(const std::string& path);
+    void notice_change(const std::string& path);
+    void take_in_outside_change(const std::string& path);
     void publish_entries(const std::string& path);
     void note_save(const std::string& path, bool saved);
     void retry_failed_saves();
@@ -70,6 +79,11 @@ private:
     mutable std::mutex finished_mutex_;
     std::map<std::string, Json> finished_entries_;  // store path -> entries after its last operation
     std::set<std::string> failed_saves_;            // paths whose last save failed; the worker's alone
+
+    // The watches of the stores' files, by store path; the worker's alone.
+    std::map<std::string, std::unique_ptr<FileWatch>> watches_;
+    std::mutex notices_mutex_;
+    std::set<std::string> notices_queued_;  // paths whose file changed and is not yet read again
 
     const std::chrono::milliseconds retry_interval_;
     std::mutex timer_mutex_;

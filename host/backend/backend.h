@@ -53,14 +53,21 @@ public:
     virtual void open_main_window(std::function<void()> sole_copy) = 0;
     // What a later copy's request to show the window does here.
     virtual void on_show_requested(std::function<void()> show) = 0;
+    // Runs each time the main window's page is loaded again because the one it had was lost (its
+    // web process ended, or its window was made anew), just before the new page starts loading.
+    virtual void on_page_lost(std::function<void()> hook) = 0;
 
     // The icon in the notification area; it appears on its start().
     virtual std::unique_ptr<NativeTray> make_tray(std::function<void(const TrayEvent&)> on_event,
                                                   std::function<void(bool tray_available)> on_availability) = 0;
     // Reports each change of a sign that the person is busy, from now on, and each time one of
-    // the program's windows becomes or stops being the desktop's active window.
+    // the program's windows becomes or stops being the desktop's active window. A desktop that
+    // tells no changes is asked for its signs only on look_at_busy_signs(), and then for as long
+    // as `signs_needed` holds.
     virtual void watch_busy_signs(std::function<void(BusySign, bool present)> on_change,
-                                  std::function<void(bool active)> on_own_window_active) = 0;
+                                  std::function<void(bool active)> on_own_window_active,
+                                  std::function<bool()> signs_needed) = 0;
+    virtual void look_at_busy_signs() = 0;
 
     // Runs the event loop until quit_loop(). Nothing else ends it: not the last window going.
     virtual void run_loop() = 0;

@@ -77,17 +77,31 @@ constexpr std::string_view kTemplate = R"JS((() => {
   // Since when the window shows this page to the person, on the performance.now() clock, or null
   // while it does not: the host says so when the window is first drawn after being mapped, when
   // it is brought to the front, and when it is unmapped. A page loaded into a window on screen
-  // counts from its start.
+  // counts from its start. Each time the host says so, the page's watchers hear it.
   let onScreenSince = document.visibilityState === 'visible' ? performance.now() : null;
+  const onScreenWatchers = new Set();
   function windowOnScreen(onScreen) {
     onScreenSince = onScreen ? performance.now() : null;
+    for (const watcher of [...onScreenWatchers]) {
+      try {
+        watcher(onScreen);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+  function watchOnScreen(watcher) {
+    onScreenWatchers.add(watcher);
+    return () => onScreenWatchers.delete(watcher);
   }
 
   // A file dropped on the window must not replace the page.
   for (const type of ['dragover', 'drop']) window.addEventListener(type, (event) => event.preventDefault());
 
   Object.defineProperty(window, '__ZELO__', {
-    value: Object.freeze({ invoke, listen, dispatch, label, windowOnScreen, onScreenSince: () => onScreenSince }),
+    value: Object.freeze({
+      invoke, listen, dispatch, label, windowOnScreen, watchOnScreen, onScreenSince: () => onScreenSince,
+    }),
     configurable: false,
     writable: false,
   });

@@ -25,7 +25,7 @@ struct PageEngine {
 // The page half of the bridge, installed before the page's own scripts: the call function with
 // its one-shot reply functions, the event dispatcher, the window label, the drag handling, and
 // since when the window shows the page (`windowOnScreen(bool)`, which the host calls, and
-// `onScreenSince()`).
+// `onScreenSince()`), with `watchOnScreen(watcher)` to hear each time the host says so.
 std::string page_bridge_script(std::string_view window_label, const PageEngine& engine);
 
 }  // namespace zelo

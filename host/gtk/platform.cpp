@@ -29,7 +29,7 @@ bool is_wayland(GdkDisplay* display) {
 Platform::Platform() = default;
 Platform::~Platform() = default;
 
-void Platform::start() {
+void Platform::start(std::string_view identifier) {
     set_web_engine_environment();
     // Window placement and the skip-taskbar state need X11; under Wayland that is XWayland. A
     // Wayland session without it still runs, with what Wayland leaves to the program.
@@ -42,7 +42,7 @@ void Platform::start() {
                   << std::endl;
 
     // A second start shows the running copy's window: two copies would overwrite each other's settings.
-    instance_ = std::make_unique<SingleInstance>();
+    instance_ = std::make_unique<SingleInstance>(identifier);
     instance_->claim([this](bool sole_copy) { claimed(sole_copy); });
     // The page follows a late answer live, as it follows any change of the preference.
     color_scheme_ = std::make_unique<DesktopColorScheme>();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace zelo::gtk {
 
@@ -17,10 +18,11 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Starts GTK (ending the process when no display can be opened), then asks the session bus
-    // whether this is the copy that runs and the desktop for its light or dark preference. Neither
-    // answer is waited for: the window can be made and its page loaded meanwhile.
-    void start();
+    // Starts GTK (ending the process when no display can be opened), then asks whether this is
+    // the copy of the program `identifier` that runs (see SingleInstance) and the desktop for its
+    // light or dark preference. Neither answer is waited for: the window can be made and its page
+    // loaded meanwhile.
+    void start(std::string_view identifier);
     // Runs `sole_copy` once this copy is known to be the one that runs (at once when that is known
     // already). When another copy runs, that one has been asked to show its window and the event
     // loop here ends instead.

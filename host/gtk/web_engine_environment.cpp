@@ -26,6 +26,16 @@ void set_web_engine_environment() {
     // A 1 Hz countdown does not need compiled JavaScript; the interpreter alone saves the JIT's
     // code and data.
     g_setenv("JSC_useJIT", "false", FALSE);
+    // The engine collects the page's garbage with one helper thread per core, which spin and yield
+    // to each other while they share the marking; after every reminder that cost the hidden web
+    // process hundreds of wake-ups, for a heap of a few MiB that one thread marks in a moment.
+    g_setenv("JSC_numberOfGCMarkers", "1", FALSE);
+    // The engine's memory-pressure monitor: a thread of this process that reads /proc/meminfo every
+    // 5 s (every second once the machine's memory is 90 % used), all day long, to tell the web
+    // processes to drop their caches when the machine runs short. A page of a few MiB has little to
+    // drop, and its web process is never ended for its size (the engine's kill threshold is 0), so
+    // the program goes without it; with it go the engine processes' own memory checks.
+    g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
     // The page is copied to the window through shared memory instead of DMA-BUF, which would make
     // this process import GPU buffers through EGL.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);

@@ -35,7 +35,8 @@ public:
     virtual std::optional<std::chrono::milliseconds> shown_for() = 0;
 
     // With `enabled`, gives the window a taskbar entry and makes the close command run
-    // `end_process`; without, the window has no taskbar entry and closing it only hides it.
+    // `end_process` (or only hide the window while that is empty); without, the window has no
+    // taskbar entry and closing it only hides it.
     virtual void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) = 0;
 };
 

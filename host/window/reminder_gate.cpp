@@ -20,6 +20,7 @@ void ReminderGate::set_sign(BusySign sign, bool present) {
 
 void ReminderGate::reminder_due(bool may_wait) {
     assert_loop_thread();
+    if (may_wait && effects_.look_at_signs) effects_.look_at_signs();
     if (may_wait && busy()) return set_waiting(true);
     set_waiting(false);
     if (!may_wait) {
@@ -47,6 +48,8 @@ void ReminderGate::window_active(bool active) {
     }
     if (unseen_) start_quiet_time();
 }
+
+bool ReminderGate::needs_signs() const { return waiting_ || (unseen_ && effects_.window_visible()); }
 
 void ReminderGate::show_reminder() {
     unseen_ = true;

@@ -16,7 +16,11 @@ enum class BusySign { FullScreenWindow, DoNotDisturb, NotificationsInhibited };
 //
 // A reminder the countdown brought forward is not yet seen: should a full-screen window cover it
 // before it has been the active window for `kQuietTime`, it goes back to waiting. Becoming the
-// active window ends a waiting too: the person has come to it. Loop thread only.
+// active window ends a waiting too: the person has come to it.
+//
+// The signs matter only while a reminder is due, waiting or not yet seen: a desktop that must be
+// asked for them (rather than telling each change) is asked when a reminder falls due and for as
+// long as needs_signs() holds. Loop thread only.
 class ReminderGate {
 public:
     static constexpr milliseconds kQuietTime{1000};
@@ -26,6 +30,9 @@ public:
         std::function<void()> show_window;    // the person's own request: at once, with the focus
         std::function<void(bool waiting)> waiting_changed;
         std::function<bool()> window_visible;  // hidden (answered), a reminder cannot be covered
+        // Look at the desktop's signs now, telling each change by set_sign(), and go on looking
+        // for as long as needs_signs() holds.
+        std::function<void()> look_at_signs;
     };
 
     ReminderGate(Effects effects, LoopTimer& timer) : timer_(timer), effects_(std::move(effects)) {}
@@ -40,6 +47,9 @@ public:
 
     bool waiting() const { return waiting_; }
     bool busy() const { return signs_ != 0; }
+    // Whether a change of a sign could change anything now: a reminder waits, or is out on
+    // screen and not yet seen.
+    bool needs_signs() const;
 
 private:
     void show_reminder();

@@ -275,17 +275,18 @@ class SessionBus:
 class App:
     """One running copy of the program."""
 
-    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe", env=None):
-        """`env` adds to or overrides the desktop's environment."""
+    def __init__(self, desktop, bus, config_home, binary="zelo-vay-probe", env=None, cwd=None):
+        """`env` adds to or overrides the desktop's environment; `cwd` is the folder it starts in."""
         self.desktop = desktop
         self.bus = bus
         self.config_home = Path(config_home)
         self.stderr_path = self.config_home.parent / f"stderr-{time.monotonic_ns()}.txt"
-        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home),
-                   **(env or {}))
+        env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CONFIG_HOME=str(self.config_home)) | \
+            (env or {})
         self.started = time.monotonic()
         with open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen([str(BUILD / binary)], env=env, stdout=subprocess.DEVNULL, stderr=err)
+            self.process = subprocess.Popen([str(BUILD / binary)], env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                                            stderr=err)
         self.pid = self.process.pid
         self._probe = None
         self._xid = None
@@ -342,6 +343,20 @@ class App:
         return {"x": int(info["Absolute upper-left X"]), "y": int(info["Absolute upper-left Y"]),
                 "width": int(info["Width"]), "height": int(info["Height"]),
                 "viewable": info["Map State"] == "IsViewable"}
+
+    def windows_on_screen(self):
+        """The ids of the program's mapped X windows, menus and other pop-ups included. xdotool gives
+        up a search with an X error when a window it reads is destroyed meanwhile (another program
+        ending); it is asked again then."""
+        deadline = time.monotonic() + 10
+        while True:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
+                                   env=self.desktop.env, capture_output=True, text=True)
+            if not found.stderr.strip():
+                return set(found.stdout.split())
+            if time.monotonic() > deadline:
+                raise AssertionError(f"xdotool could not search the windows: {found.stderr}")
+            time.sleep(0.05)
 
     def is_viewable(self):
         return self.window_info()["viewable"]
@@ -588,11 +603,11 @@ def start_app(desktop, session_bus, config_home):
     that bus (notification_area=False leaves the bus bare); all are killed after the test."""
     apps = []
 
-    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True, env=None):
+    def start(binary="zelo-vay-probe", bus=None, home=None, notification_area=True, env=None, cwd=None):
         bus = bus or session_bus
         if notification_area:
             bus.start_notification_area()
-        app = App(desktop, bus, home or config_home, binary, env)
+        app = App(desktop, bus, home or config_home, binary, env, cwd)
         apps.append(app)
         return app
 

@@ -136,8 +136,13 @@ w.connect('destroy', Gtk.main_quit); w.show_all(); w.present(); Gtk.main()"""], 
     try:
         other_window = wait_until(lambda: desktop.x("xdotool", "search", "--name", "^another application$").split(),
                                   message="the other window")[0]
-        desktop.activate(other_window, message="the other window in front")
-        wait_until(lambda: app.is_viewable() and not app.is_active(), message="the main window behind the other")
+        # The window manager may still hand the focus back once (a request of the program's start
+        # that it takes in late): the other window is activated again until the main one stays behind.
+        def behind():
+            desktop.activate(other_window, message="the other window in front")
+            return app.is_viewable() and not app.is_active()
+
+        wait_until(behind, interval=0.3, message="the main window behind the other")
         assert app.call_host("show_window") == {"ok": None}
         wait_until(app.is_active, message="the main window in front")
     finally:

@@ -204,6 +204,35 @@ def test_two_copies_started_at_the_same_moment_leave_one_running(start_app, conf
     assert (file.read_bytes(), file.stat().st_mtime_ns) == before
 
 
+NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus"}
+
+
+# (the running copy on the session bus, the second start on it, what the second start says)
+WITHOUT_A_SHARED_BUS = {
+    "neither on a bus": (False, False, "but this copy has no session bus to ask it to show its window"),
+    "only the running copy on the bus": (True, False, "but this copy has no session bus to ask it to show its window"),
+    "only the second start on the bus": (False, True,
+                                         "but not on this session bus, so this copy cannot ask it to show its window"),
+}
+
+
+@pytest.mark.parametrize("row", WITHOUT_A_SHARED_BUS)
+def test_a_second_start_that_cannot_reach_the_running_copy_says_why_and_ends(start_app, config_home, row):
+    first_on_bus, second_on_bus, reason = WITHOUT_A_SHARED_BUS[row]
+    store_settings(config_home, {"message": "Only one of me"})
+    first = start_app(env=None if first_on_bus else NO_BUS)
+    windows = wait_until(first.windows_on_screen, message="the running copy's window")
+    file = first.settings_file()
+    before = (file.read_bytes(), file.stat().st_mtime_ns)
+
+    second = start_app(binary="zelo-vay", env=None if second_on_bus else NO_BUS)
+    assert second.wait_exit(timeout=30) == 0
+    lock = config_home.parent / "home" / ".runtime" / "Zelo-Vay.lock"
+    assert f"Zelo Vay already runs for this user (it holds {lock}), {reason}.\n" in second.stderr()
+    assert first.alive() and first.windows_on_screen() == windows
+    assert (file.read_bytes(), file.stat().st_mtime_ns) == before
+
+
 # -- the window destroyed by another client while it is being shown ------------------------------
 
 FLOOD_SECONDS = 60

@@ -2,8 +2,12 @@
 controls of the main page, pressed and clicked for real."""
 
 import json
+import os
+import signal
+import subprocess
 import time
 
+import dbus
 import pytest
 
 from conftest import pressed_in_quiet_moment, store_settings, wait_until
@@ -70,24 +74,26 @@ def test_a_click_on_the_cross_hides_the_window_and_the_countdown_goes_on_unseen(
     wait_until(lambda: app.text(".time"), message="the countdown")
     app.click(".close-btn")
     wait_until(lambda: not app.is_viewable(), message="the cross to hide the window")
-    wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
-    # A hidden page leaves the countdown text alone, and brings it up to date once shown: by the
-    # end of the event that tells the page it is visible (its own handlers run before this one,
-    # added after them), not at a later tick. A tick that came once the page was visible, before
-    # that event, may have done it already.
+    wait_until(lambda: app.eval("return window.__ZELO__.onScreenSince() === null"),
+               message="the page to know it is off screen")
+    # A page off screen leaves the countdown text alone, and brings it up to date once on screen:
+    # as the host tells it so (this watcher runs after the page's own, and looks once what they
+    # changed has been written), not at a later tick.
     before = app.text(".time")
     time.sleep(2.5)
     assert app.text(".time") == before
     app.eval(f"""window.__caughtUp = null;
-                 document.addEventListener('visibilitychange', function check() {{
-                   if (document.hidden) return;
-                   document.removeEventListener('visibilitychange', check);
-                   window.__caughtUp = document.querySelector('.time').textContent !== {json.dumps(before)};
+                 const stop = window.__ZELO__.watchOnScreen((onScreen) => {{
+                   if (!onScreen) return;
+                   stop();
+                   queueMicrotask(() => {{
+                     window.__caughtUp = document.querySelector('.time').textContent !== {json.dumps(before)};
+                   }});
                  }});
                  return null""")
     app.call_host("show_window")
     wait_until(app.is_viewable, message="the window to show")
-    wait_until(lambda: app.eval("return window.__caughtUp") is not None, message="the page to be told it is visible")
+    wait_until(lambda: app.eval("return window.__caughtUp") is not None, message="the page to be told it is on screen")
     assert app.eval("return window.__caughtUp") is True, "the text is left for a later tick"
 
 
@@ -108,3 +114,65 @@ def test_controls_act_on_enter_and_space_but_not_on_escape(app, desktop):
     desktop.x("xdotool", "key", "space")
     wait_until(lambda: title() == "Stop Timer", message="Space to start it again")
     assert app.is_viewable()
+
+
+def seconds_left(app):
+    """The countdown's text in seconds, or None while it shows none."""
+    text = app.text(".time")
+    if not text:
+        return None
+    seconds = 0
+    for part in text.split(":"):
+        seconds = seconds * 60 + int(part)
+    return seconds
+
+
+def kill_web_process(app):
+    [process] = [int(pid) for pid in subprocess.run(["pgrep", "-P", str(app.pid), "-f", "WebKitWebProcess"],
+                                                   capture_output=True, text=True).stdout.split()]
+    os.kill(process, signal.SIGKILL)
+
+    def new_page():
+        try:
+            return app.eval("return document.querySelector('.time') !== null && !window.__old_page")
+        except dbus.DBusException:
+            return False  # no page to ask yet
+
+    wait_until(new_page, timeout=30, message="the page loaded again")
+
+
+def test_a_page_whose_web_process_ended_goes_on_with_the_cycle_and_a_reload_begins_afresh(app):
+    left = wait_until(lambda: (lambda s: s if s is not None and s < 900 else None)(seconds_left(app)),
+                      message="the countdown under way")
+    app.eval("window.__old_page = true; return null")
+    killed = time.monotonic()
+    kill_web_process(app)
+    resumed = wait_until(lambda: seconds_left(app), message="the countdown in the new page")
+    assert left - (time.monotonic() - killed) - 1 <= resumed <= left
+
+    # A reload that the host did not make after a lost page begins a full cycle.
+    app.eval("location.reload(); return null")
+    wait_until(lambda: seconds_left(app) in (900, 899), message="a full cycle after the reload")
+
+
+def test_a_cycle_that_fell_due_while_the_web_process_was_away_expires_at_once(app):
+    wait_until(lambda: seconds_left(app), message="the countdown")
+    app.hide_from_page()
+    # The cycle the host keeps ends a moment from now; the page's own ends in 15 minutes.
+    assert app.call_host("plugin:countdown|keep", {"leftMs": 500, "minutes": 15}) == {"ok": None}
+    time.sleep(0.6)
+    app.eval("window.__old_page = true; return null")
+    kill_web_process(app)
+    wait_until(app.is_viewable, message="the window brought back by the expiry")
+    wait_until(lambda: seconds_left(app) == 900, timeout=5, message="the next full cycle")
+
+
+def test_a_stopped_countdown_stays_stopped_in_a_page_loaded_after_its_web_process_ended(app):
+    wait_until(lambda: seconds_left(app), message="the countdown")
+    app.click(".timer-ctrl-btn")
+    wait_until(lambda: app.eval("return document.querySelector('.timer-ctrl-btn').title") == "Start Timer",
+               message="the countdown stopped")
+    app.eval("window.__old_page = true; return null")
+    kill_web_process(app)
+    wait_until(lambda: app.text(".time") == "15:00", message="the stopped countdown's full length")
+    assert app.eval("return document.querySelector('.timer-ctrl-btn').title") == "Start Timer"

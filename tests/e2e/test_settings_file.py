@@ -4,7 +4,7 @@ import json
 import time
 
 from conftest import wait_until
-from settings_helpers import click, keys, query, settings, type_text
+from settings_helpers import choose_color_mode, click, keys, query, settings, type_text
 from settings_helpers import open_settings as open_page_settings
 
 WAIT_SWITCH = query(".behavior input[type='checkbox']")
@@ -110,3 +110,17 @@ def test_nothing_is_written_outside_the_settings_folder(start_app, tmp_path):
     # its own folder for the address of the input-method bus: the desktop's, not the program's.
     written = [p.relative_to(app.config_home).parts for p in app.config_home.rglob("*")]
     assert [parts for parts in written if parts[0] != "ibus"] == [("Zelo-Vay",), ("Zelo-Vay", ".settings.dat")]
+
+
+def test_a_relative_config_folder_is_ignored_for_the_one_in_the_home_folder(start_app, test_home, tmp_path):
+    started_in = tmp_path / "started-in"
+    started_in.mkdir()
+    app = start_app(env={"XDG_CONFIG_HOME": "relative-config"}, cwd=started_in)
+    app.wait_for_page()
+    open_page_settings(app)
+    choose_color_mode(app, "Light Mode")
+    in_home = test_home / ".config" / "Zelo-Vay" / ".settings.dat"
+    wait_until(lambda: in_home.exists() and json.loads(in_home.read_text()) == {"color-mode": "light"},
+               message="the edit in ~/.config")
+    # (GTK's IBus module, where IBus is installed, takes the relative folder as it is for its own.)
+    assert [p for p in started_in.rglob("*") if "Zelo-Vay" in p.parts] == []

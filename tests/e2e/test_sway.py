@@ -85,7 +85,7 @@ class SwayDesktop(Desktop):
         self.sway = subprocess.Popen(as_user + sway_env + ["sway", "-c", str(config)], stdout=self.log,
                                      stderr=subprocess.STDOUT)
         try:
-            wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=30,
+            wait_until(lambda: display_file.exists() and display_file.read_text().strip(), timeout=120,
                        message="sway's XWayland")
         except AssertionError as error:
             self.log.flush()

@@ -8,7 +8,7 @@ import time
 import pytest
 
 from conftest import fire_unawaited_edits, wait_until
-from tray_helpers import NO_TRAY_LINE, Trayer, watchers  # noqa: F401
+from tray_helpers import NO_TRAY_LINE, Item, Trayer, XfcePanel, click, watchers  # noqa: F401
 
 pytestmark = pytest.mark.tray
 
@@ -16,11 +16,13 @@ pytestmark = pytest.mark.tray
 class Desk:
     """The trays of one test, started and stopped by the steps of a table row."""
 
-    def __init__(self, desktop, start_watcher):
+    def __init__(self, desktop, session_bus, start_watcher):
         self.desktop = desktop
+        self.session_bus = session_bus
         self.start_watcher = start_watcher
         self.watcher = None
         self.trayer = None
+        self.xfce_panel = None
 
     def do(self, step):
         if step == "watcher with host":
@@ -39,6 +41,13 @@ class Desk:
             self.trayer = Trayer(self.desktop)
         elif step == "trayer dies":
             self.trayer.stop()
+        elif step == "xfce4-panel":
+            if self.xfce_panel:
+                self.xfce_panel.start()
+            else:
+                self.xfce_panel = self.watcher = XfcePanel(self.session_bus, self.desktop)
+        elif step == "xfce4-panel quits":
+            self.xfce_panel.stop()
         else:
             raise ValueError(step)
 
@@ -57,11 +66,13 @@ class Desk:
     def close(self):
         if self.trayer:
             self.trayer.stop()
+        if self.xfce_panel:
+            self.xfce_panel.close()
 
 
 @pytest.fixture
-def desk(desktop, watchers):
-    d = Desk(desktop, watchers)
+def desk(desktop, session_bus, watchers):
+    d = Desk(desktop, session_bus, watchers)
     yield d
     d.close()
 
@@ -158,3 +169,49 @@ def test_a_closed_window_stays_hidden_while_trays_come_and_go(desk, start_app):
     wait_until(app.is_viewable, message="the window to show")
     assert int(app.probe.WindowId()) == window
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
+
+
+# A panel that restarts: its tray goes and comes back. (starting it, ending it, where the icon shows)
+PANEL_RESTARTS = {
+    "StatusNotifierItem host": ("watcher with host", "watcher dies", "sni"),
+    "XEmbed tray": ("trayer", "trayer dies", "xembed"),
+    "Xfce's panel": ("xfce4-panel", "xfce4-panel quits", "sni"),
+}
+MINUTE_OVER_LINE = "The notification area has not come back for a minute: closing the window now ends Zelo Vay."
+
+
+@pytest.mark.parametrize("panel", PANEL_RESTARTS)
+def test_closing_the_window_while_the_panel_restarts_only_hides_it(panel, desk, start_app):
+    start, end, place = PANEL_RESTARTS[panel]
+    desk.do(start)
+    app = start_app(notification_area=False)
+    app.wait_for_page()
+    settle_at(desk, app, place, seconds=0)
+    desk.do(end)
+    settle_at(desk, app, "none", seconds=0)  # with its taskbar entry
+    app.press_close_keys()
+    wait_until(lambda: not app.is_viewable(), message="alt+F4 to hide the window")
+    desk.do(start)
+    settle_at(desk, app, place, seconds=0)
+    assert app.alive()
+    # The icon is back, and brings the window back.
+    if place == "sni":
+        Item(app).call("Activate", 0, 0)
+    else:
+        click(desk.desktop, *desk.trayer.icon_centre(app))
+    wait_until(app.is_viewable, message="the icon to show the window")
+    assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
+    assert MINUTE_OVER_LINE not in app.stderr()
+
+
+@pytest.mark.slow
+def test_once_the_tray_has_been_gone_a_minute_closing_the_window_ends_the_program(desk, start_app):
+    desk.do("watcher with host")
+    app = start_app(notification_area=False)
+    app.wait_for_page()
+    settle_at(desk, app, "sni", seconds=0)
+    desk.do("watcher dies")
+    settle_at(desk, app, "none", seconds=0)
+    wait_until(lambda: MINUTE_OVER_LINE in app.stderr(), timeout=90, interval=0.5, message="the minute to pass")
+    app.press_close_keys()
+    assert app.wait_exit(timeout=30) == 0

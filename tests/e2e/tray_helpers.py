@@ -61,10 +61,61 @@ class Watcher:
         if self.host_connection is not None:
             self.host_connection.close()
             self.host_connection = None
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(timeout=10)
+        if self.process.poll() is not None:
+            return  # stopped before; another watcher may hold the name now
+        self.process.terminate()
+        self.process.wait(timeout=10)
         wait_until(lambda: not self.bus.connection.name_has_owner(WATCHER), message="the watcher to leave")
+
+
+XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty"><property name="plugin-1" type="string" value="systray"/></property>
+</channel>
+"""
+XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
+
+
+class XfcePanel(Watcher):
+    """Xfce's real panel with its status tray alone, which is the StatusNotifierWatcher and its host,
+    on the test's bus and display, with its settings daemon. Read like the test watcher."""
+
+    def __init__(self, bus, desktop):
+        self.bus = bus
+        self.host_connection = None
+        channels = Path(os.environ["XDG_CONFIG_HOME"]) / "xfce4" / "xfconf" / "xfce-perchannel-xml"
+        channels.mkdir(parents=True, exist_ok=True)
+        (channels / "xfce4-panel.xml").write_text(XFCE_PANEL_CONFIG)
+        self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
+        self.settings = subprocess.Popen([XFCONFD], env=self.env, stderr=subprocess.DEVNULL)
+        wait_until(lambda: bus.connection.name_has_owner("org.xfce.Xfconf"), message="xfconfd")
+        self.process = None
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen(["xfce4-panel"], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        wait_until(lambda: self.bus.connection.name_has_owner(WATCHER), timeout=30, message="the Xfce panel's tray")
+
+    def stop(self):
+        """Quits the panel, as its restart does first; the settings daemon stays for the next start."""
+        super().stop()
+
+    def close(self):
+        self.stop()
+        self.settings.terminate()
+        self.settings.wait(timeout=10)
 
 
 def item_name(app, n=1):
@@ -110,8 +161,13 @@ class Trayer:
         self.process = subprocess.Popen(
             ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32"],
             env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.panel = wait_until(lambda: desktop.x("xdotool", "search", "--onlyvisible", "--class", "trayer").split(),
-                                message="the tray panel")[0]
+        try:
+            self.panel = wait_until(
+                lambda: desktop.x("xdotool", "search", "--onlyvisible", "--class", "trayer").split(), timeout=30,
+                message="the tray panel")[0]
+        except AssertionError:
+            self.stop()  # a tray that shows up late would serve the display's next tests
+            raise
 
     def icons(self, app):
         """Geometry of the app's icons embedded in the tray."""

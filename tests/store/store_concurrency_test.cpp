@@ -5,6 +5,8 @@
 #include <future>
 #include <thread>
 
+#include "store/file_steps.h"
+#include "store/store_error.h"
 #include "store/store_json.h"
 #include "tests/store/store_harness.h"
 
@@ -65,42 +67,43 @@ TEST(StoreOrdering, OverlappingSetterPairsEndWithTheLastValueSet) {
     EXPECT_EQ(read_text(store.file(kSettings)), to_compact_text(Json{{"message", last_set}}));
 }
 
-// A reader polling the file during a burst of saves sees only whole files.
+// A reader that reads the file while each save of a burst is under way sees only whole files.
+// It reads once per save: Windows refuses to replace a file that any handle holds open, whatever
+// that handle shares, so a reader reading without a pause would hold up nearly every replace for
+// as long as it kept winning the race for the file. One read makes a replace wait at most once.
 TEST(StoreOrdering, AReaderNeverSeesATornFile) {
     StoreHarness store;
     const std::filesystem::path file = store.file(kSettings);
     store.call("set", store_args(kSettings, "pad", ""));
     store.call("save", store_args(kSettings));
 
-    std::atomic<bool> done = false;
-    std::atomic<int> reads = 0;
-    auto reader = std::async(std::launch::async, [&] {
-        std::vector<std::string> torn;
-        while (!done) {
-            const auto text = read_text(file);
-#ifdef _WIN32
-            // Windows refuses to open a file for the moment it is being replaced.
-            if (!text) continue;
-#endif
-            try {
-                const Json entries = parse_store_text(text.value_or(""));
-                const size_t length = entries.at("pad").get<std::string>().size();
-                if (length != 0 && length != 20000) torn.push_back(*text);
-            } catch (const std::exception&) {
-                torn.push_back(text.value_or("<missing>"));
-            }
-            ++reads;
-        }
-        return torn;
-    });
+    int reads = 0;
+    std::vector<std::string> torn;
     for (int i = 0; i < 300; ++i) {
         store.start("set", store_args(kSettings, "pad", std::string(i % 2 ? 20000 : 0, 'x')));
-        store.start("save", store_args(kSettings));
+        std::future<Answer> saved = store.start("save", store_args(kSettings));
+        // The store's worker writes and replaces the file meanwhile.
+        std::optional<std::string> text;
+        try {
+            text = file_steps::read_whole_file(file);
+        } catch (const StoreError&) {
+#ifdef _WIN32
+            // Windows refuses to open a file for the moment it is being replaced.
+            ASSERT_TRUE(saved.get().ok);
+            continue;
+#endif
+        }
+        ++reads;
+        try {
+            const Json entries = parse_store_text(text.value_or(""));
+            const size_t length = entries.at("pad").get<std::string>().size();
+            if (length != 0 && length != 20000) torn.push_back(*text);
+        } catch (const std::exception&) {
+            torn.push_back(text.value_or("<missing>"));
+        }
+        ASSERT_TRUE(saved.get().ok);
     }
-    store.call("length", store_args(kSettings));
-    done = true;
-    const auto torn = reader.get();
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GT(reads, 0);
     EXPECT_TRUE(torn.empty()) << torn.size() << " torn reads, first " << torn.front().size() << " bytes";
 }
 

@@ -105,26 +105,6 @@ TEST(UnreadableFile, IsReadAgainAtTheNextSaveAndKeepsWhatTheSessionDidNotChange)
     }
 }
 
-// What a late read keeps of the file: every key the session neither set nor removed; after a
-// `clear`, nothing.
-TEST(UnreadableFile, LateReadMergeTable) {
-    const Json file = Json::parse(R"({"a":1,"b":2,"c":3})");
-    struct Case {
-        std::string name;
-        Json held;
-        SessionRemovals removed;
-        Json merged;
-    };
-    const std::vector<Case> cases = {
-        {"nothing changed", Json::object(), {}, file},
-        {"set wins over the file", {{"b", "set"}, {"d", 4}}, {}, Json::parse(R"({"a":1,"b":"set","c":3,"d":4})")},
-        {"removed stays removed", Json::object(), {{"c", "never-held"}, false}, Json::parse(R"({"a":1,"b":2})")},
-        {"removed then set again", {{"c", "again"}}, {{"c"}, false}, Json::parse(R"({"a":1,"b":2,"c":"again"})")},
-        {"cleared", {{"d", 4}}, {{}, true}, Json::parse(R"({"d":4})")},
-    };
-    for (const Case& c : cases) EXPECT_EQ(merge_late_read(file, c.held, c.removed), c.merged) << c.name;
-}
-
 // The same for a file of mode 000, as a user who may not read it. Root reads any file, so the
 // store runs in a child process that gives up root first.
 TEST(UnreadableFile, APermissionDeniedFileIsLeftAsItIs) {

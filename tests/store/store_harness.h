@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -120,6 +122,12 @@ public:
         std::lock_guard lock(mutex_);
         return events_;
     }
+    // Waits until the events recorded so far satisfy `done`, for changes that come from a file
+    // watch at their own time; false when they have not after a minute.
+    bool wait_for_events(const std::function<bool(const std::vector<RecordedEvent>&)>& done) {
+        std::unique_lock lock(mutex_);
+        return event_recorded_.wait_for(lock, std::chrono::minutes(1), [&] { return done(events_); });
+    }
     // The service's standard-error lines; read them once the calls that write them have answered.
     std::string diagnostics() const { return diagnostics_.str(); }
 
@@ -133,6 +141,7 @@ private:
         std::lock_guard lock(mutex_);
         if (event_failure_) return event_failure_;
         events_.push_back({name, payload.dump()});
+        event_recorded_.notify_all();
         return std::nullopt;
     }
 
@@ -141,6 +150,7 @@ private:
     bool resolvable_ = true;
     std::optional<std::string> event_failure_;
     std::vector<RecordedEvent> events_;
+    std::condition_variable event_recorded_;
     std::ostringstream diagnostics_;
 };
 

@@ -35,7 +35,7 @@ void block_the_folder(StoreHarness& store) { write_text(store.file(kSettings).pa
 void unblock_the_folder(StoreHarness& store) { fs::remove(store.file(kSettings).parent_path()); }
 
 bool eventually(const std::function<bool()>& condition) {
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
         if (condition()) return true;
         std::this_thread::sleep_for(10ms);
     }

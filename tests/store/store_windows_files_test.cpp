@@ -131,10 +131,23 @@ TEST(WindowsFiles, AFileHeldOpenByAnotherProgramIsSavedOnceFreedOrLeftWhole) {
     EXPECT_EQ(read_text(file), R"({"k":1})");
     EXPECT_EQ(names_in(file.parent_path()), std::vector<std::wstring>{L".settings.dat"});
 
+    // The brief hold ends once the save has written its new content beside the file and closed
+    // it, which it then puts in the file's place, trying again for a second while the hold lasts.
+    // The new file opens without sharing writing only once its writer has closed it.
     const HANDLE brief = hold();
     ASSERT_NE(brief, INVALID_HANDLE_VALUE);
-    auto release = std::async(std::launch::async, [brief] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const fs::path temporary = file.parent_path() / (kSettings + ".tmp-" + std::to_string(GetCurrentProcessId()));
+    auto release = std::async(std::launch::async, [brief, temporary] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < give_up) {
+            const HANDLE written = CreateFileW(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (written != INVALID_HANDLE_VALUE) {
+                CloseHandle(written);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         CloseHandle(brief);
     });
     EXPECT_TRUE(store.call("save", store_args(kSettings)).ok);

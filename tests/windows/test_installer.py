@@ -13,7 +13,7 @@ import subprocess
 
 import pytest
 
-from wine_desktop import BUILD, PREFIX, Program, program_folders, wait_for
+from wine_desktop import BUILD, PREFIX, Program, press_until, program_folders, wait_for
 
 USER_DIR = PREFIX / "drive_c" / "users" / getpass.getuser()
 INSTALL_DIR = USER_DIR / "AppData" / "Local" / "Programs" / "Zelo Vay"
@@ -119,9 +119,9 @@ def test_the_installed_program_starts(installed, desktop):
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         box = wait_for(lambda: desktop.windows_named("Zelo Vay"), 120, "the program's message box")
-        desktop.run("xdotool", "windowactivate", "--sync", box[0], check=True)
-        desktop.run("xdotool", "key", "Return", check=True)
-        assert program.wait(timeout=60) == 1
+        press_until(desktop, box[0], "Return", lambda: program.poll() is not None,
+                    "the program to end once its message box was closed")
+        assert program.returncode == 1
     finally:
         if program.poll() is None:
             program.kill()

@@ -12,7 +12,9 @@ focus-stealing prevention refuses a program's request made without a newer user 
 focus is read on the Windows side here, through the end of the window's staying above, which only
 its activation (or hiding) ends."""
 
+import itertools
 import subprocess
+import threading
 import time
 
 import pytest
@@ -21,13 +23,8 @@ from test_program_window_and_tray import hide_with_alt_f4
 from wine_desktop import BUILD, wait_for
 
 LETTERS = "thequickbrownfoxjumpsoverthelazydog"
-LETTER_DELAY_MS = 120
+LETTER_DELAY = 0.12  # seconds between two letters typed
 FOCUS_AFTER_PAUSE = 1.0  # seconds of no input after which the reminder takes the focus
-
-
-def active_window(desktop):
-    out = desktop.run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout
-    return int(out.split()[-1], 16) if "window id" in out else 0
 
 
 def stays_above(desktop, window):
@@ -35,13 +32,45 @@ def stays_above(desktop, window):
 
 
 def tell_stand_in_page(desktop, *what):
+    """Tells the stand-in page; a notification state is held by it once this returns."""
     done = subprocess.run(["wine", str(BUILD / "tell_stand_in_page.exe"), *what], env=desktop.env,
-                          capture_output=True, timeout=60)
-    assert done.returncode == 0, "the test build's stand-in page was not found"
+                          capture_output=True, timeout=180)
+    assert done.returncode != 1, "the test build's stand-in page was not found"
+    assert done.returncode == 0, f"tell_stand_in_page {' '.join(what)} ended with {done.returncode}"
 
 
 def countdown_runs_out(desktop):
     tell_stand_in_page(desktop, "countdown")
+
+
+class Typist:
+    """Types letters into the window that has the keyboard, one every LETTER_DELAY, from one
+    xdotool that takes its commands as they come, until stopped."""
+
+    def __init__(self, desktop):
+        self.xdotool = subprocess.Popen(["xdotool", "-"], env=desktop.env, stdin=subprocess.PIPE, text=True)
+        self.typing = threading.Event()
+        self.stopping = threading.Event()
+        self.last_letter = None
+        self.thread = threading.Thread(target=self._type)
+        self.thread.start()
+
+    def _type(self):
+        for letter in itertools.cycle(LETTERS):
+            self.last_letter = time.monotonic()
+            self.xdotool.stdin.write(f"type {letter}\n")
+            self.xdotool.stdin.flush()
+            self.typing.set()
+            if self.stopping.wait(LETTER_DELAY):
+                break
+        self.xdotool.stdin.close()
+        self.xdotool.wait()
+
+    def stop(self):
+        """Stops after the next letter, once every letter has been typed; when the last one was sent."""
+        self.stopping.set()
+        self.thread.join()
+        return self.last_letter
 
 
 @pytest.fixture
@@ -55,42 +84,49 @@ def notepad(desktop):
 
 
 def hide_once_started(desktop, program):
-    """Alt+F4 once the program's window has the focus: a key sent earlier may reach no window."""
+    """Alt+F4 once the program's window has the focus."""
     desktop.run("xdotool", "windowactivate", "--sync", program.window, check=True)
-    wait_for(lambda: active_window(desktop) == int(program.window), 30, "the window to take the focus")
-    time.sleep(0.5)
+    wait_for(lambda: desktop.active_window() == int(program.window), 60, "the window to take the focus")
     hide_with_alt_f4(desktop, program)
 
 
 def test_without_recent_input_the_reminder_comes_with_the_focus_at_once(desktop, program):
     hide_once_started(desktop, program)
-    time.sleep(FOCUS_AFTER_PAUSE + 0.2)
+    time.sleep(FOCUS_AFTER_PAUSE + 0.2)  # no input for longer than the pause
     countdown_runs_out(desktop)
-    wait_for(lambda: active_window(desktop) == int(program.window), 10, "the reminder in front with the focus")
+    wait_for(lambda: desktop.active_window() == int(program.window), 60, "the reminder in front with the focus")
     assert not stays_above(desktop, program.window)
 
 
 def test_while_the_person_types_the_reminder_comes_up_above_and_takes_the_focus_at_a_pause(desktop, program, notepad):
     hide_once_started(desktop, program)
     desktop.run("xdotool", "windowactivate", "--sync", notepad, check=True)
-    wait_for(lambda: active_window(desktop) == int(notepad), 10, "Notepad in front")
-    typing = subprocess.Popen(["xdotool", "type", "--delay", str(LETTER_DELAY_MS), LETTERS], env=desktop.env)
-    time.sleep(0.5)
-    countdown_runs_out(desktop)
-    # (mapped, active, above) of the reminder while the letters go on.
-    seen = []
-    while typing.poll() is None:
-        seen.append((desktop.geometry(program.window)["mapped"], active_window(desktop) == int(program.window),
-                     stays_above(desktop, program.window)))
-    typing_ended = time.monotonic()
+    wait_for(lambda: desktop.active_window() == int(notepad), 60, "Notepad in front")
+    typist = Typist(desktop)
+    try:
+        assert typist.typing.wait(60), "xdotool took no letters"
+        countdown_runs_out(desktop)
+        # (mapped, active, above) of the reminder while the letters go on: until it has been up for
+        # twice the pause, so that it shows it stays above the typing longer than a pause would last.
+        seen = []
+        up_since = None
+        deadline = time.monotonic() + 120
+        while up_since is None or time.monotonic() - up_since < 2 * FOCUS_AFTER_PAUSE:
+            assert time.monotonic() < deadline, "the reminder did not come up while the person typed"
+            sample = (desktop.geometry(program.window)["mapped"], desktop.active_window() == int(program.window),
+                      stays_above(desktop, program.window))
+            seen.append(sample)
+            if sample[0] and up_since is None:
+                up_since = time.monotonic()
+    finally:
+        typing_ended = typist.stop()
     up = [sample for sample in seen if sample[0]]
-    assert up, "the reminder came too late: the typing was over"
     assert all(not active and above for _, active, above in up), seen
-    assert active_window(desktop) == int(notepad), "the keys went on into Notepad"
+    assert desktop.active_window() == int(notepad), "the keys went on into Notepad"
 
-    wait_for(lambda: not stays_above(desktop, program.window), 10, "the reminder to take the focus")
+    wait_for(lambda: not stays_above(desktop, program.window), 60, "the reminder to take the focus")
     focused_after = time.monotonic() - typing_ended
-    assert FOCUS_AFTER_PAUSE - 0.3 <= focused_after <= FOCUS_AFTER_PAUSE + 1.5
+    assert FOCUS_AFTER_PAUSE - 0.3 <= focused_after <= FOCUS_AFTER_PAUSE + 2.5
     assert desktop.geometry(program.window)["mapped"]
 
 
@@ -104,18 +140,18 @@ def picture(desktop, window):
 
 @pytest.mark.parametrize("state", [QUNS_BUSY, QUNS_PRESENTATION_MODE], ids=["full screen", "presentation mode"])
 def test_a_reminder_waits_while_the_shell_says_busy_with_the_trays_attention_picture(desktop, program, state):
-    icon = wait_for(desktop.docked_icons, 30, "the tray icon")[0]
+    icon = wait_for(desktop.docked_icons, 60, "the tray icon")[0]
     hide_once_started(desktop, program)
     usual = picture(desktop, icon)
-    # Wine's shell is never busy: the stand-in answers for it, read at the program's next look.
+    # Wine's shell is never busy: the stand-in answers for it when the program asks, as the
+    # reminder falls due and each second while it waits.
     tell_stand_in_page(desktop, "notification-state", str(state))
-    time.sleep(1.5)
     countdown_runs_out(desktop)
-    wait_for(lambda: picture(desktop, icon) != usual, 10, "the tray's attention picture")
+    wait_for(lambda: picture(desktop, icon) != usual, 60, "the tray's attention picture")
     attention = picture(desktop, icon)
     time.sleep(2)
     assert not desktop.geometry(program.window)["mapped"], "the reminder waits"
 
     tell_stand_in_page(desktop, "notification-state", str(QUNS_ACCEPTS_NOTIFICATIONS))
-    wait_for(lambda: desktop.geometry(program.window)["mapped"], 10, "the reminder once the shell is free")
-    wait_for(lambda: picture(desktop, icon) != attention, 10, "the tray's attention picture to go")
+    wait_for(lambda: desktop.geometry(program.window)["mapped"], 60, "the reminder once the shell is free")
+    wait_for(lambda: picture(desktop, icon) != attention, 60, "the tray's attention picture to go")

@@ -4,28 +4,32 @@ the WebView2 engine cannot run under Wine). Wine shows the Win32 window as an X 
 the notification-area icon into the tray host, so sizes, places and states are read on the X side.
 """
 
-from wine_desktop import wait_for
+from wine_desktop import press_until, wait_for
 
 SCREEN = (1280, 1024)
 
 
 def hide_with_alt_f4(desktop, program):
-    desktop.run("xdotool", "windowactivate", "--sync", program.window, check=True)
-    desktop.run("xdotool", "key", "alt+F4", check=True)
-    wait_for(lambda: not desktop.geometry(program.window)["mapped"], 20, "the window to hide")
+    press_until(desktop, program.window, "alt+F4", lambda: not desktop.geometry(program.window)["mapped"],
+                "the window to hide")
 
 
 def test_the_window_is_600_by_240_centred_frameless_and_off_the_taskbar(desktop, program):
     place = desktop.geometry(program.window)
     assert (place["width"], place["height"]) == (600, 240)
     assert (place["x"], place["y"]) == ((SCREEN[0] - 600) // 2, (SCREEN[1] - 240) // 2)
-    properties = desktop.run("xprop", "-id", program.window).stdout
+
+    # The taskbar button goes once the window has come up, and Wine tells the window manager then.
+    def off_the_taskbar():
+        properties = desktop.run("xprop", "-id", program.window).stdout
+        return properties if "_NET_WM_STATE_SKIP_TASKBAR" in properties else None
+
+    properties = wait_for(off_the_taskbar, 60, "the skip-taskbar state")
     assert "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" in properties
-    assert "_NET_WM_STATE_SKIP_TASKBAR" in properties
 
 
 def test_the_tray_icon_is_docked_and_a_click_on_it_brings_back_the_window_alt_f4_hid(desktop, program):
-    icons = wait_for(desktop.docked_icons, 30, "the tray icon")
+    icons = wait_for(desktop.docked_icons, 60, "the tray icon")
     assert len(icons) == 1
     hide_with_alt_f4(desktop, program)
     assert program.process.poll() is None, "Alt+F4 only hides the window while the tray icon exists"
@@ -33,7 +37,7 @@ def test_the_tray_icon_is_docked_and_a_click_on_it_brings_back_the_window_alt_f4
     icon = desktop.geometry(icons[0])
     desktop.run("xdotool", "mousemove", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2),
                 "click", "1", check=True)
-    wait_for(lambda: desktop.geometry(program.window)["mapped"], 20, "the window to come back")
+    wait_for(lambda: desktop.geometry(program.window)["mapped"], 60, "the window to come back")
     place = desktop.geometry(program.window)
     assert (place["x"], place["y"], place["width"], place["height"]) == (340, 392, 600, 240)
 
@@ -51,22 +55,22 @@ def open_menu(desktop, program, icon):
                 return window
         return None
 
-    return desktop.geometry(wait_for(menu, 20, "the tray menu"))
+    return desktop.geometry(wait_for(menu, 60, "the tray menu"))
 
 
 def test_quit_in_the_tray_menu_ends_the_program_with_0(desktop, program):
-    icon = desktop.geometry(wait_for(desktop.docked_icons, 30, "the tray icon")[0])
+    icon = desktop.geometry(wait_for(desktop.docked_icons, 60, "the tray icon")[0])
     menu = open_menu(desktop, program, icon)
     # Show Window, a separator, Quit: Quit is the last entry, at the menu's bottom.
     desktop.run("xdotool", "mousemove", str(menu["x"] + menu["width"] // 2), str(menu["y"] + menu["height"] - 8),
                 "sleep", "0.3", "click", "1", check=True)
-    assert program.process.wait(timeout=30) == 0
+    assert program.process.wait(timeout=60) == 0
 
 
 def test_a_second_copy_shows_the_first_ones_window_and_ends_with_0(desktop, program, tmp_path):
     hide_with_alt_f4(desktop, program)
     second = desktop.run_program_once(tmp_path / "second.log")
     assert second == 0
-    wait_for(lambda: desktop.geometry(program.window)["mapped"], 20, "the first copy's window")
+    wait_for(lambda: desktop.geometry(program.window)["mapped"], 60, "the first copy's window")
     assert program.process.poll() is None
     assert len(desktop.windows_named("Zelo Vay")) == 1

@@ -8,7 +8,7 @@ The box's text is read from Wine's own trace of the message box (the debug chann
 import shutil
 import subprocess
 
-from wine_desktop import BUILD, program_folders, wait_for
+from wine_desktop import BUILD, press_until, program_folders, wait_for
 
 EXPECTED_TEXT = (
     "Zelo Vay needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer."
@@ -28,25 +28,16 @@ def test_without_the_runtime_one_message_box_says_what_is_needed_and_the_program
     try:
         boxes = wait_for(lambda: desktop.windows_named("Zelo Vay"), 120, "the message box")
         assert len(boxes) == 1
-        wait_for(lambda: "MSGBOX_OnInit" in trace.read_text(errors="replace"), 30, "the box's text")
+        wait_for(lambda: "MSGBOX_OnInit" in trace.read_text(errors="replace"), 60, "the box's text")
         log_text = trace.read_text(errors="replace")
         assert log_text.count("MSGBOX_OnInit") == 1
         assert f'MSGBOX_OnInit L"{EXPECTED_TEXT}"' in log_text
         assert program.poll() is None, "the program must wait until the box is closed"
 
-        # Return closes the box; on a busy machine the box may not have the keyboard yet when the
-        # key comes, and a person would press it again.
-        for _ in range(6):
-            desktop.run("xdotool", "windowactivate", "--sync", boxes[0])
-            desktop.run("xdotool", "key", "Return")
-            try:
-                status = program.wait(timeout=10)
-                break
-            except subprocess.TimeoutExpired:
-                continue
-        else:
-            raise AssertionError("the program did not end after its message box was closed")
-        assert status == 1
+        # Return closes the box, and the program ends.
+        press_until(desktop, boxes[0], "Return", lambda: program.poll() is not None,
+                    "the program to end once its message box was closed")
+        assert program.returncode == 1
     finally:
         if program.poll() is None:
             program.kill()

@@ -23,6 +23,28 @@ def wait_for(condition, timeout, what):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def press_until(desktop, window, keys, done, what, timeout=120):
+    """Presses `keys` in `window` until `done()`: on a busy machine the window may not have the
+    keyboard yet when the keys come, and a person would press them again. Each press waits for
+    the window to be the active one, so that no other window gets the keys."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if done():
+            return
+        desktop.run("xdotool", "windowactivate", window)
+        try:
+            wait_for(lambda: desktop.active_window() == int(window), 5, "the window to be active")
+        except AssertionError:
+            continue
+        desktop.run("xdotool", "key", keys)
+        try:
+            wait_for(done, 5, what)
+            return
+        except AssertionError:
+            continue
+    raise AssertionError(f"timed out waiting for {what}")
+
+
 def program_folders():
     """The program's folders in every Wine user's roaming and local application-data folders."""
     users = PREFIX / "drive_c" / "users"
@@ -52,6 +74,10 @@ class Desktop:
 
     def run(self, *command, check=False):
         return subprocess.run(command, env=self.env, capture_output=True, text=True, check=check, timeout=30)
+
+    def active_window(self):
+        out = self.run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout
+        return int(out.split()[-1], 16) if "window id" in out else 0
 
     def windows_named(self, title):
         return self.run("xdotool", "search", "--name", f"^{title}$").stdout.split()
@@ -86,7 +112,7 @@ class Desktop:
         value["mapped"] = "IsViewable" in info
         return value
 
-    def run_program_once(self, log, timeout=60):
+    def run_program_once(self, log, timeout=120):
         """Runs another copy of the stand-in to its end; its exit status."""
         with open(log, "w") as output:
             return subprocess.run(["wine", str(BUILD / "zelo-vay-stand-in.exe")], env=self.env, stdout=output,

@@ -34,3 +34,22 @@ export function windowLabel() {
 export function hideWindow() {
   return callHost('plugin:window|hide', { label: windowLabel() });
 }
+
+/**
+ * Whether the window shows this page to the person now, as the host tells it. Without a host
+ * that tells, the document's own visibility.
+ */
+export function windowOnScreen() {
+  const since = globalThis.__ZELO__?.onScreenSince?.();
+  return since === undefined ? !document.hidden : since !== null;
+}
+
+/**
+ * Calls `handler` with true each time the window comes on screen or to the front, and with false
+ * when it goes off screen. Returns a function that stops it.
+ * @param {(onScreen: boolean) => void} handler
+ * @returns {() => void}
+ */
+export function followWindowOnScreen(handler) {
+  return globalThis.__ZELO__?.watchOnScreen?.(handler) ?? (() => {});
+}

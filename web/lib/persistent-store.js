@@ -28,27 +28,35 @@ export class StoreHandle {
 
 export const settingsStore = new StoreHandle('.settings.dat');
 
-/** The keys this page has set since it loaded: their values are the person's now. */
-const keysSetHere = new Set();
+/** How many sets of each key this page has sent that the store has not answered yet. */
+const setsUnanswered = new Map();
 
 // `save` goes out only once `set` has answered, so that it writes the value just set.
 async function setAndSave(key, value) {
-  keysSetHere.add(key);
-  await settingsStore.set(key, value);
+  setsUnanswered.set(key, (setsUnanswered.get(key) ?? 0) + 1);
+  try {
+    await settingsStore.set(key, value);
+  } finally {
+    const left = setsUnanswered.get(key) - 1;
+    if (left === 0) setsUnanswered.delete(key);
+    else setsUnanswered.set(key, left);
+  }
   return settingsStore.save();
 }
 
 /**
- * Calls `take(key, value)` for each value that reaches the store after the page has loaded for a
- * key this page has not set: above all the values of a settings file that could not be read at
- * start and could be read at a later save. The store announces every change of a value, the
- * page's own sets included; those are left out here, so that nothing the person typed is
- * overwritten by an echo of it. Resolves with a function that stops.
+ * Calls `take(key, value)` for each value that reaches the store from the settings file after the
+ * page has loaded: another program changed the file (a sync tool, a hand edit), or a file that
+ * could not be read at start can be read now. The value is null for a key the file no longer has.
+ * The store announces every change of a value, the page's own sets included; the store sends that
+ * echo before it answers the set, so a change of a key with a set still unanswered is left out,
+ * and nothing the person typed is overwritten by an echo of it. Resolves with a function that
+ * stops.
  * @param {(key: string, value: unknown) => void} take
  */
 export function followValuesFromFile(take) {
   return listenHost('store://change', ({ payload }) => {
-    if (payload?.path === settingsStore.path && !keysSetHere.has(payload.key)) take(payload.key, payload.value);
+    if (payload?.path === settingsStore.path && !setsUnanswered.has(payload.key)) take(payload.key, payload.value);
   });
 }
 

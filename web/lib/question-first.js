@@ -6,8 +6,9 @@
 // by leaving the settings page: every edit there is saved as it is made. The question is what a
 // screen reader speaks as the focus lands on it.
 //
-// A window the person is using (on screen and active) is left as it is, and so is one the person
-// brings forward themselves (the tray, a second start): that goes through the host alone.
+// A window the person is using (on screen and active) is left as it is. A show the person asks
+// for (the tray, a second start) keeps the page they left; the main page puts the focus on the
+// question whenever the window comes on screen from hidden, whatever brought it (+page.svelte).
 
 import { goto } from '$app/navigation';
 

@@ -28,6 +28,7 @@ import {
   storedTimerOptions
 } from './stored-values.js';
 import { get } from 'svelte/store';
+import { loadKeptCycle } from './kept-cycle.js';
 
 const ignore = () => {};
 
@@ -53,14 +54,29 @@ function chooseFirstOption(options) {
   return options.find((option) => option.isDefault === true) ?? { time: 15, isDefault: true };
 }
 
-/** The message and the countdown lengths; choosing the first length starts the countdown. */
+/**
+ * The record of the kept cycle's length, or one of that length outside the list when none is.
+ * @param {import('./runtime-store.js').TimerOption[]} options
+ * @param {number} minutes
+ */
+function optionOfLength(options, minutes) {
+  return options.find((option) => option.time === minutes) ?? { time: minutes, isDefault: false };
+}
+
+/**
+ * The message and the countdown lengths; choosing the first length starts the countdown. A page
+ * loaded in place of one whose process ended goes on with the length and the cycle that one ran.
+ */
 export function loadContent() {
   loadInto(getMessage, storedMessage, message);
+  const kept = loadKeptCycle();
   getTimerOptions()
-    .then((stored) => {
+    .then(async (stored) => {
       const options = storedTimerOptions(stored);
       if (options !== null) timerOptions.set(options);
-      currentTimerOption.set(chooseFirstOption(get(timerOptions)));
+      const cycle = await kept;
+      const list = get(timerOptions);
+      currentTimerOption.set(cycle ? optionOfLength(list, cycle.minutes) : chooseFirstOption(list));
     })
     .catch(ignore);
 }
@@ -98,7 +114,10 @@ export function loadBehaviour() {
     .catch(ignore);
 }
 
-/** How a stored value of each key reaches the view state: its check, and the store it sets. */
+/**
+ * How a stored value of each key reaches the view state: its check, and the store it sets.
+ * @type {Record<string, [(stored: unknown) => unknown, import('svelte/store').Writable<any>]>}
+ */
 const VIEW_STATE_OF_KEY = {
   'color-mode': [storedColorMode, colorMode],
   'custom-background-color': [storedColor, customBackgroundColor],
@@ -108,16 +127,24 @@ const VIEW_STATE_OF_KEY = {
   'wait-while-busy': [(stored) => (typeof stored === 'boolean' ? stored : null), waitWhileBusy]
 };
 
+// The view state's values before any stored one is applied, which this module's loading precedes.
+const DEFAULTS = new Map(Object.values(VIEW_STATE_OF_KEY).map(([, store]) => [store, structuredClone(get(store))]));
+
 /**
- * Takes the values that the settings file brings in after start-up (it could not be read then)
- * for every setting the person has not changed since; one of the wrong shape is left out, as at
- * start-up. The countdown keeps the length it runs.
+ * Takes the values that reach the store from the settings file after start-up (another program
+ * changed the file, or it could not be read at start) for every setting the person is not
+ * changing right now. A value of the wrong shape, or a setting the file no longer has, gives the
+ * default, as at start-up; without a stored colour mode the system's preference is followed. The
+ * countdown keeps the length it runs.
  * @returns {Promise<(() => unknown) | void>} stops following (nothing when the host cannot tell)
  */
 export function followLateValues() {
   return followValuesFromFile((key, stored) => {
     const [check, store] = VIEW_STATE_OF_KEY[key] ?? [];
-    const value = check?.(stored) ?? null;
+    if (!store) return;
+    const value = check(stored);
     if (value !== null) store.set(value);
+    else if (store === colorMode) colorMode.set(matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light');
+    else store.set(structuredClone(DEFAULTS.get(store)));
   }).catch(ignore);
 }

@@ -1,13 +1,15 @@
 // A stand-in for the host side of the bridge: records every call, answers `show_window` and the
-// window commands at once, holds each settings-store `get` until the test answers it, and sends
-// host events to the page's listeners when the test says so.
+// window commands at once (with null, or the test's reply for that command), holds each
+// settings-store `get` until the test answers it, and sends host events to the page's listeners
+// when the test says so.
 import { vi } from 'vitest';
 
-export function installFakeHost() {
+/** @param {Record<string, unknown>} [replies] answers to commands other than null */
+export function installFakeHost(replies = {}) {
   /** @type {Map<string, { resolve: (v: unknown) => void, reject: (e: unknown) => void }[]>} */
   const pendingGets = new Map();
   const invoke = vi.fn((cmd, args) => {
-    if (cmd !== 'plugin:store|get') return Promise.resolve(null);
+    if (cmd !== 'plugin:store|get') return Promise.resolve(replies[cmd] ?? null);
     return new Promise((resolve, reject) => {
       if (!pendingGets.has(args.key)) pendingGets.set(args.key, []);
       pendingGets.get(args.key).push({ resolve, reject });
@@ -20,7 +22,13 @@ export function installFakeHost() {
     listeners.get(event).push(handler);
     return () => {};
   });
-  globalThis.__ZELO__ = { invoke, listen, label: 'main' };
+  /** @type {Set<(onScreen: boolean) => void>} */
+  const onScreenWatchers = new Set();
+  const watchOnScreen = (watcher) => {
+    onScreenWatchers.add(watcher);
+    return () => onScreenWatchers.delete(watcher);
+  };
+  globalThis.__ZELO__ = { invoke, listen, label: 'main', watchOnScreen };
 
   return {
     invoke,
@@ -43,6 +51,12 @@ export function installFakeHost() {
     async emit(event, payload) {
       for (const handler of listeners.get(event) ?? []) handler({ event, windowLabel: 'main', payload });
       await settle();
+    },
+    /** The host tells the page that its window came on screen, or went off it. */
+    setOnScreen(onScreen) {
+      const since = onScreen ? performance.now() : null;
+      globalThis.__ZELO__.onScreenSince = () => since;
+      for (const watcher of [...onScreenWatchers]) watcher(onScreen);
     },
     remove() {
       delete globalThis.__ZELO__;

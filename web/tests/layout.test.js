@@ -184,7 +184,23 @@ describe('Layout', () => {
     start();
     const bad = { message: 1, 'timer-opts': {}, 'color-mode': 'x', 'custom-background-color': 'x', 'custom-font-color': 2 };
     for (const key of KEYS) await host.answer(key, bad[key]);
-    expect(host.commands().filter((cmd) => cmd !== 'plugin:store|get')).toEqual([]);
+    expect(host.commands().filter((cmd) => cmd.startsWith('plugin:store|') && cmd !== 'plugin:store|get')).toEqual([]);
+  });
+
+  it.each([
+    ['the record of that length in the list', 30, true],
+    ['a record of that length outside the list', 7, false]
+  ])('goes on with a cycle the host kept from the page before, on %s', async (_, minutes, inList) => {
+    host.remove();
+    host = installFakeHost({ 'plugin:countdown|resume': { leftMs: 20400, minutes } });
+    start();
+    await settle();
+    await host.answer('timer-opts', null);
+    const now = state();
+    expect(now.currentTimerOption.time).toBe(minutes);
+    expect(now.timerOptions.includes(now.currentTimerOption)).toBe(inList);
+    flushSync();
+    expect(view.container.querySelector('.time').textContent).toBe('00:21');
   });
 
   it('stays waiting when the timer options cannot be read, and dark when the mode cannot', async () => {
@@ -241,18 +257,18 @@ describe('Layout', () => {
     expect(host.waiting('color-mode')).toBe(0);
   });
 
-  // A settings file that could not be read at start and is read at a later save: the store
-  // announces what it brought in, and the page takes each value as it would have at start-up.
-  it('takes values that reach the store after start-up, except for keys this page has set', async () => {
+  // The store announces what reaches it from the settings file after start-up (another program
+  // changed the file, or it could be read only late), and the page takes each value as it would
+  // have at start-up.
+  it('takes values that reach the store after start-up as at start-up', async () => {
     start(true);
     for (const key of [...KEYS, 'wait-while-busy']) await host.answer(key, null);
     const before = state();
     const arrive = (key, value, path = '.settings.dat') => host.emit('store://change', { path, key, value });
 
     await arrive('message', 'From the file');
-    await arrive('timer-opts', [{ time: 1e308, isDefault: true }]); // out of range: left out
     await arrive('timer-opts', [{ time: 5, isDefault: true }]);
-    await arrive('color-mode', 'sepia');
+    await arrive('color-mode', 'light');
     await arrive('custom-font-color', '#00ff00');
     await arrive('wait-while-busy', false);
     await arrive('message', 'Another store', 'other.dat');
@@ -260,14 +276,40 @@ describe('Layout', () => {
       ...before,
       message: 'From the file',
       timerOptions: [{ time: 5, isDefault: true }],
+      colorMode: 'light',
       customFontColor: '#00ff00',
       waitWhileBusy: false
     });
 
-    // What the person typed is theirs: the echo of its own set, or anything later, leaves it.
+    // A value of the wrong shape, or one the file no longer has, gives the default; without a
+    // colour mode the system's preference (dark here) is followed.
+    await arrive('message', null);
+    await arrive('timer-opts', [{ time: 1e308, isDefault: true }]);
+    await arrive('color-mode', 'sepia');
+    await arrive('custom-font-color', 42);
+    await arrive('wait-while-busy', null);
+    expect(state()).toEqual(before);
+  });
+
+  // The store sends the echo of a set before it answers the set: while the set is unanswered, a
+  // change of that key is the page's own; after it, a change is someone else's and is taken.
+  it("leaves out changes of a key while the page's own set of it is unanswered", async () => {
+    start(true);
+    for (const key of [...KEYS, 'wait-while-busy']) await host.answer(key, null);
+    const arrive = (key, value) => host.emit('store://change', { path: '.settings.dat', key, value });
+    let answerSet;
+    host.invoke.mockImplementationOnce(() => new Promise((resolve) => (answerSet = resolve)));
+
     viewState.message.set('Typed');
-    await setMessage('Typed');
+    const saved = setMessage('Typed');
+    await arrive('message', 'Typed');
     await arrive('message', 'From the file');
-    expect(get(viewState.message)).toBe('Typed');
+    await arrive('custom-font-color', '#00ff00');
+    expect([get(viewState.message), get(viewState.customFontColor)]).toEqual(['Typed', '#00ff00']);
+
+    answerSet(null);
+    await saved;
+    await arrive('message', 'Synced');
+    expect(get(viewState.message)).toBe('Synced');
   });
 });

@@ -127,6 +127,20 @@ describe('MainPage', () => {
     expect(hides()).toBe(4);
   });
 
+  it('Space on the focused gear follows its link, as Enter does, and keeps the window', () => {
+    const link = $('a.settings-btn');
+    let followed = 0;
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      followed++;
+    });
+    link.focus();
+    const space = new KeyboardEvent('keydown', { key: ' ', bubbles: true, cancelable: true });
+    link.dispatchEvent(space);
+    vi.advanceTimersByTime(0);
+    expect([followed, space.defaultPrevented, hides()]).toEqual([1, true, 0]);
+  });
+
   it('ignores keys pressed in the first second after the window came on screen', () => {
     let since = null;
     window.__ZELO__.onScreenSince = () => since;

@@ -36,7 +36,6 @@ describe('Timer', () => {
     cleanup();
     host.remove();
     vi.useRealTimers();
-    setHidden(false);
   });
 
   const text = () => view.container.querySelector('.time').textContent;
@@ -69,7 +68,7 @@ describe('Timer', () => {
     }
     expect([shown[0], shown[1], shown[899], shown[900], shown[901]]).toEqual(['15:00', '14:59', '00:01', '00:00', '15:00']);
     expect(new Set(shown.slice(0, 901)).size).toBe(901);
-    expect(host.commands()).toEqual(['show_window']);
+    expect(host.count('show_window')).toBe(1);
     expect(vi.getTimerCount()).toBe(1);
   });
 
@@ -131,7 +130,7 @@ describe('Timer', () => {
     expect(vi.getTimerCount()).toBe(1);
   });
 
-  it('writes nothing while the page is hidden and catches up at once when visible', async () => {
+  it('writes nothing while the window is off screen and catches up at once when on screen', async () => {
     currentTimerOption.set({ time: 1, isDefault: true });
     seconds(1);
     expect(text()).toBe('01:00');
@@ -142,20 +141,28 @@ describe('Timer', () => {
       subtree: true
     });
 
-    setHidden(true);
+    host.setOnScreen(false);
+    expect(vi.getTimerCount()).toBe(1);
     seconds(70);
     await Promise.resolve();
     expect(writes).not.toHaveBeenCalled();
     expect(text()).toBe('01:00');
     expect(host.count('show_window')).toBe(1);
 
-    setHidden(false);
+    host.setOnScreen(true);
     flushSync();
     expect(text()).toBe('00:51');
+    seconds(1);
+    expect(text()).toBe('00:50');
+  });
+
+  it('tells the host each cycle as it begins and stops', () => {
+    currentTimerOption.set({ time: 15, isDefault: true });
+    control().click();
+    const kept = host.invoke.mock.calls.filter(([cmd]) => cmd === 'plugin:countdown|keep').map(([, args]) => args);
+    expect(kept).toEqual([
+      { leftMs: 901000, minutes: 15 },
+      { leftMs: null, minutes: 15 }
+    ]);
   });
 });
-
-function setHidden(hidden) {
-  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-  document.dispatchEvent(new Event('visibilitychange'));
-}

@@ -36,12 +36,13 @@ struct BusySignWatches {
 
 // GTK and the single-instance claim, started before anything else uses the display or the bus.
 struct StartedPlatform : gtk::Platform {
-    StartedPlatform() { start(); }
+    explicit StartedPlatform(std::string_view identifier) { start(identifier); }
 };
 
 class GtkBackend final : public Backend {
 public:
-    explicit GtkBackend(const BackendConfig& config) : config_(config), background_portal_(config.autostart_reason) {}
+    explicit GtkBackend(const BackendConfig& config)
+        : config_(config), platform_(config.identifier), background_portal_(config.autostart_reason) {}
 
     EventLoop& loop() override { return loop_; }
     LoopTimer& timer() override { return timer_; }
@@ -58,6 +59,7 @@ public:
     void on_main_window_created(std::function<void(NativeWindow&)> hook) override {
         windows_->on_main_window_created(std::move(hook));
     }
+    void on_page_lost(std::function<void()> hook) override { windows_->on_page_lost(std::move(hook)); }
     void open_main_window(std::function<void()> sole_copy) override {
         windows_->main().hold_reveal();
         platform_.when_sole_copy([this, sole_copy = std::move(sole_copy)] {
@@ -72,10 +74,12 @@ public:
         return std::make_unique<gtk::TrayIcon>(config_.tray_id, config_.tray_picture, std::move(on_event),
                                                std::move(on_availability));
     }
-    void watch_busy_signs(std::function<void(BusySign, bool)> on_change,
-                          std::function<void(bool)> on_own_window_active) override {
+    // The desktop tells each change of its signs, so they need not be asked for.
+    void watch_busy_signs(std::function<void(BusySign, bool)> on_change, std::function<void(bool)> on_own_window_active,
+                          std::function<bool()>) override {
         busy_signs_.emplace(timer_, on_change, std::move(on_own_window_active));
     }
+    void look_at_busy_signs() override {}
 
     void run_loop() override {
 #ifdef ZELO_PAGE_PROBE

@@ -31,7 +31,7 @@ SingleInstance::~SingleInstance() {
 void SingleInstance::claim(Answer answer) {
     answer_ = std::move(answer);
     connection_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-    if (!connection_) return this->answer(true);
+    if (!connection_) return answer_by_lock(false);
 
     // The object is there before the name, so a copy that sees the name can call it at once.
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
@@ -50,12 +50,12 @@ void SingleInstance::on_name_requested(GObject* connection, GAsyncResult* result
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, error.out());
     if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     auto* self = static_cast<SingleInstance*>(data);
-    // A bus that will not say: run as if alone rather than not at all.
-    if (reply == nullptr) return self->answer(true);
+    // A bus that will not say: as without one.
+    if (reply == nullptr) return self->answer_by_lock(false);
     guint32 owner = 0;
     g_variant_get(reply, "(u)", &owner);
     g_variant_unref(reply);
-    if (owner == kPrimaryOwner || owner == kAlreadyOwner) return self->answer(true);
+    if (owner == kPrimaryOwner || owner == kAlreadyOwner) return self->answer_by_lock(true);
 
     g_dbus_connection_call(G_DBUS_CONNECTION(connection), kBusName, kPath, kInterface, "ShowWindow", nullptr, nullptr,
                            G_DBUS_CALL_FLAGS_NONE, -1, self->cancellable_.get(), on_shown, self);
@@ -71,6 +71,26 @@ void SingleInstance::on_shown(GObject* connection, GAsyncResult* result, gpointe
         g_variant_unref(reply);
     }
     static_cast<SingleInstance*>(data)->answer(false);
+}
+
+void SingleInstance::answer_by_lock(bool on_bus) {
+    lock_ = std::make_unique<RunningCopyLock>(running_copy_lock_file(identifier_));
+    const std::string file = lock_->file().string();
+    switch (lock_->state()) {
+        case RunningCopyLock::State::Held: return answer(true);
+        case RunningCopyLock::State::HeldElsewhere:
+            std::cerr << "Zelo Vay already runs for this user (it holds " << file << "), but "
+                      << (on_bus ? "not on this session bus, so this copy cannot ask it"
+                                 : "this copy has no session bus to ask it")
+                      << " to show its window." << std::endl;
+            return answer(false);
+        case RunningCopyLock::State::Unavailable:
+            // Run rather than not at all; only the bus, if any, keeps a second copy out.
+            std::cerr << "Zelo Vay cannot lock " << file << " (" << lock_->error()
+                      << "): a copy started later without this session bus will not see that this one runs."
+                      << std::endl;
+            return answer(true);
+    }
 }
 
 void SingleInstance::answer(bool sole_copy) {

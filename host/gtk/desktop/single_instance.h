@@ -2,21 +2,29 @@
 #include <gio/gio.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "host/freedesktop/running_copy_lock.h"
 #include "host/gtk/gobject_ptr.h"
 
 namespace zelo::gtk {
 
-// One running copy per session: the first copy owns the name org.zelovay.ZeloVay on the session
-// bus; a later copy asks it to show its window and then ends. Without a session bus every copy
-// runs on its own.
+// One running copy per user. The copy that runs owns the name org.zelovay.ZeloVay on the session
+// bus and holds the lock in the user's runtime folder (running_copy_lock.h); a later copy on the
+// same bus asks it to show its window and then ends. A later copy that finds the lock held but
+// cannot reach the holder over the bus (it has no bus, or the holder another or none) says so on
+// standard error and ends. The name comes first, so that copies started together on one bus are
+// sorted out by the bus before either looks at the lock.
 class SingleInstance {
 public:
     // Told once whether this process is the copy that runs (also when the bus will not say), or
     // another copy runs and has been asked to show its window.
     using Answer = std::function<void(bool sole_copy)>;
 
-    SingleInstance() = default;
+    // `identifier` names the lock file.
+    explicit SingleInstance(std::string_view identifier) : identifier_(identifier) {}
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -33,8 +41,12 @@ private:
                                gpointer self);
     static void on_name_requested(GObject* connection, GAsyncResult* result, gpointer self);
     static void on_shown(GObject* connection, GAsyncResult* result, gpointer self);
+    // Whether this copy runs, by the lock; `on_bus` tells whether it owns the name on a bus.
+    void answer_by_lock(bool on_bus);
     void answer(bool sole_copy);
 
+    std::string identifier_;
+    std::unique_ptr<RunningCopyLock> lock_;
     GObjectPtr<GDBusConnection> connection_;
     GObjectPtr<GCancellable> cancellable_;
     guint registration_ = 0;

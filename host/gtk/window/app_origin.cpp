@@ -52,12 +52,31 @@ void answer_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+// How often each of the engine's processes measures its own memory use, against the engine's 30 s:
+// every measurement wakes the process, all day long while nobody sees the window. Our pages need
+// little memory and keep it level, so a web process that grows past the engine's limits is still
+// found out, only later. (While the program switches the engine's memory-pressure monitor off,
+// see web_engine_environment.cpp, the processes make no such measurements at all.)
+constexpr double kMemoryPollIntervalSeconds = 10 * 60;
+
+WebKitMemoryPressureSettings* rare_memory_polls() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_poll_interval(settings, kMemoryPollIntervalSeconds);
+    return settings;
+}
+
 }  // namespace
 
 WebKitWebContext* create_app_web_context(AssetTable assets) {
+    WebKitMemoryPressureSettings* memory = rare_memory_polls();
+    // For the network process, which every data manager made from now on starts.
+    webkit_website_data_manager_set_memory_pressure_settings(memory);
     // Ephemeral: the pages keep nothing of their own (the settings live in the store's file), so the
     // engine writes no cache, storage or HSTS files for this program.
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    const auto data = adopt(webkit_website_data_manager_new_ephemeral());
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                                    "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free(memory);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     auto* table = new AssetTable(assets);  // lives as long as the process
     webkit_web_context_register_uri_scheme(context, kScheme, on_request, table, nullptr);

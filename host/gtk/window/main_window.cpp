@@ -100,6 +100,13 @@ void describe_window_by_page_title(WebKitWebView* view, GParamSpec*, gpointer wi
     atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(window)), title != nullptr ? title : "");
 }
 
+// The web engine's own menu (Back, Reload, ...) has nothing for this page, and its Reload would
+// restart the countdown. Opened by the Menu key, it would also outlive the window that the same
+// key hides and keep the person's keys from their own window.
+gboolean refuse_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    return TRUE;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge)
@@ -140,6 +147,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
     g_signal_connect(view_, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
     view_handler_ = connect_signal<&MainWindow::on_web_process_terminated>(view_, "web-process-terminated", this);
     gtk3::set_child(window_.get(), GTK_WIDGET(view_));
@@ -371,6 +379,7 @@ void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
     if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
     if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
     std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
+    if (page_lost_) run_guarded("lost page", page_lost_);
     webkit_web_view_load_uri(view, page_uri_.c_str());
 }
 

@@ -35,6 +35,8 @@ public:
     // Placement at start-up: checks for a native X11 window, then centres it on the monitor the
     // person is using (see place_where_person_works).
     void run_setup_hook();
+    // Runs when the page is loaded again because its web process ended, before it loads.
+    void on_page_lost(std::function<void()> hook) { page_lost_ = std::move(hook); }
     // Keeps the window off the screen, even once its page shows, until release_reveal().
     void hold_reveal() { reveal_held_ = true; }
     void release_reveal();
@@ -140,6 +142,7 @@ private:
     std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
     bool moved_by_person_ = false;            // dragged (or put by its page) since last centred
     std::function<void()> end_process_on_close_;
+    std::function<void()> page_lost_;
 };
 
 }  // namespace zelo::gtk

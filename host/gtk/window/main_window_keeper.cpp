@@ -17,10 +17,16 @@ PageWindow* MainWindowKeeper::find(const std::string& label) {
     return nullptr;
 }
 
+void MainWindowKeeper::page_lost() {
+    if (page_lost_hook_) page_lost_hook_();
+}
+
 NativeWindow& MainWindowKeeper::main_window() {
     if (!main_ || !main_->gtk_window()) {
         main_.reset();
+        if (made_one_) page_lost();
         main_ = std::make_unique<MainWindow>(main_options_, icon_, context_.get(), bridge_);
+        main_->on_page_lost([this] { page_lost(); });
         if (!std::exchange(made_one_, true)) {  // the start's window
             mark_start_step("window_made");
             mark_first_map_and_paint(main_->gtk_window());

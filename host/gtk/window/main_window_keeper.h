@@ -32,14 +32,20 @@ public:
     MainWindow* existing_main() { return static_cast<MainWindow*>(find(std::string(main_options_.label))); }
     // Runs for every main window made, the first included.
     void on_main_window_created(std::function<void(MainWindow&)> hook) { created_hook_ = std::move(hook); }
+    // Runs when a main window's page is loaded again in place of a lost one, or a new window
+    // replaces a lost one with its page.
+    void on_page_lost(std::function<void()> hook) { page_lost_hook_ = std::move(hook); }
 
 private:
+    void page_lost();
+
     const WindowOptions& main_options_;
     const IconImage& icon_;
     Bridge& bridge_;
     GObjectPtr<WebKitWebContext> context_;
     std::unique_ptr<MainWindow> main_;
     std::function<void(MainWindow&)> created_hook_;
+    std::function<void()> page_lost_hook_;
     bool made_one_ = false;
 };
 

@@ -94,20 +94,25 @@ public:
         sole_copy();
     }
     void on_show_requested(std::function<void()> show) override { instance_.on_show_requested(std::move(show)); }
+    void on_page_lost(std::function<void()> hook) override { windows_->on_page_lost(std::move(hook)); }
 
     std::unique_ptr<NativeTray> make_tray(std::function<void(const TrayEvent&)> on_event,
                                           std::function<void(bool)> on_availability) override {
         return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability));
     }
-    // Full-screen programs, presentation mode and quiet hours, as the shell tells them.
-    void watch_busy_signs(std::function<void(BusySign, bool)> on_change,
-                          std::function<void(bool)> on_own_window_active) override {
+    // Full-screen programs, presentation mode and quiet hours, as the shell tells them when asked.
+    void watch_busy_signs(std::function<void(BusySign, bool)> on_change, std::function<void(bool)> on_own_window_active,
+                          std::function<bool()> signs_needed) override {
         windows_->on_main_window_active(std::move(on_own_window_active));
 #ifdef ZELO_WEB_VIEW_STAND_IN
-        busy_signs_.emplace(timer_, std::move(on_change), [this] { return stand_in_page_->notification_state(); });
+        busy_signs_.emplace(timer_, std::move(on_change), std::move(signs_needed),
+                            [this] { return stand_in_page_->notification_state(); });
 #else
-        busy_signs_.emplace(timer_, std::move(on_change));
+        busy_signs_.emplace(timer_, std::move(on_change), std::move(signs_needed));
 #endif
+    }
+    void look_at_busy_signs() override {
+        if (busy_signs_) busy_signs_->look();
     }
 
     void run_loop() override { loop_.run(); }

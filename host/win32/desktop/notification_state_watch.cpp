@@ -5,11 +5,15 @@
 namespace zelo::win32 {
 
 NotificationStateWatch::NotificationStateWatch(LoopTimer& timer, std::function<void(BusySign, bool)> on_change,
-                                               Read read)
+                                               std::function<bool()> needed, Read read)
     : timer_(timer),
       on_change_(std::move(on_change)),
+      needed_(std::move(needed)),
       read_(std::move(read)),
-      full_screen_(timer, kSettleTime, [this](bool on) { on_change_(BusySign::FullScreenWindow, on); }) {
+      full_screen_(timer, kSettleTime, [this](bool on) { on_change_(BusySign::FullScreenWindow, on); }) {}
+
+void NotificationStateWatch::look() {
+    if (std::exchange(reading_, true)) return;
     poll();
 }
 
@@ -25,7 +29,15 @@ void NotificationStateWatch::poll() {
         if (ended) on_change_(*ended, false);
     }
     if (!full_screen) full_screen_.set(false);
-    timer_.after(kPollInterval, [this] { poll(); });
+    // Whether the signs are still needed is asked only before the next read: the one asked for by
+    // look() comes before the caller has had a chance to act on it.
+    timer_.after(kPollInterval, [this] { needed_() ? poll() : forget(); });
+}
+
+void NotificationStateWatch::forget() {
+    reading_ = false;
+    full_screen_.clear_now();
+    if (const auto ended = std::exchange(other_sign_, std::nullopt)) on_change_(*ended, false);
 }
 
 }  // namespace zelo::win32

@@ -14,7 +14,7 @@ namespace zelo::win32 {
 // countdown, which needs the web view, and a busy shell, which Wine's never is. A message-only
 // window to which the tests post, from outside: kCountdownRanOut makes the call the page makes when
 // its countdown runs out; kNotificationState sets the shell's notification state (its WPARAM)
-// that the program reads from then on.
+// that the program reads from then on (when a reminder falls due, and while one waits).
 class StandInPage {
 public:
     static constexpr wchar_t kWindowClass[] = L"Zelo-Vay stand-in page";

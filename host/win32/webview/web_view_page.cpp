@@ -87,6 +87,7 @@ HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args
     switch (kind) {
         case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
             std::cerr << "The web engine's browser process ended; making the web view again." << std::endl;
+            if (setup_.page_lost) setup_.page_lost();
             if (setup_.engine_lost) setup_.engine_lost();  // may destroy this
             return S_OK;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
@@ -95,6 +96,7 @@ HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args
                       << (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ? "ended"
                                                                                          : "stopped answering")
                       << "; loading the page again." << std::endl;
+            if (setup_.page_lost) setup_.page_lost();
             return view_->Navigate(page_url(setup_.page).c_str());
         default: return S_OK;  // the engine starts its helper processes again itself
     }

@@ -24,6 +24,8 @@ public:
         AssetTable assets;
         Bridge& bridge;
         std::function<void()> page_shown;
+        // The page is lost with its process, and another is about to be loaded in its place.
+        std::function<void()> page_lost;
         // The engine's browser process ended: the web view is gone, and a new one needs a new
         // environment.
         std::function<void()> engine_lost;

@@ -27,6 +27,10 @@ void MainWindowKeeper::show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment
                                                              .assets = assets_,
                                                              .bridge = bridge_,
                                                              .page_shown = [this] { main().page_shown(); },
+                                                             .page_lost =
+                                                                 [this] {
+                                                                     if (page_lost_) page_lost_();
+                                                                 },
                                                              .engine_lost = std::move(engine_lost)});
     window.set_content(page_.get());
 }

@@ -38,6 +38,9 @@ public:
     MainWindow* existing_main() { return main_.get(); }
     // Runs for every main window made.
     void on_main_window_created(std::function<void(MainWindow&)> hook) { created_hook_ = std::move(hook); }
+    // Runs when the web view's page is loaded again, or a new web view made, because the page's
+    // process or the engine's browser process ended.
+    void on_page_lost(std::function<void()> hook) { page_lost_ = std::move(hook); }
     // Told, for the main window made now or later, each time it becomes or stops being the active window.
     void on_main_window_active(std::function<void(bool active)> changed);
 
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<WebViewPage> page_;  // in main_
     std::function<void(MainWindow&)> created_hook_;
     std::function<void(bool)> active_changed_;
+    std::function<void()> page_lost_;
 };
 
 }  // namespace zelo::win32

@@ -21,7 +21,8 @@ std::wstring test_name(const wchar_t* what) {
     return L"Zelo-Vay-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + what;
 }
 
-// Runs second_copy.exe (built beside this test) for `name`; its exit code, or -1.
+// Runs second_copy.exe (built beside this test) for `name`; its exit code, or -1. A loaded machine
+// may take seconds to start a Wine process; the wait ends well before the test's own timeout.
 DWORD run_second_copy(const std::wstring& name) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -33,7 +34,11 @@ DWORD run_second_copy(const std::wstring& name) {
     if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return DWORD(-1);
-    WaitForSingleObject(process.hProcess, 30000);
+    // Not left running past its ceiling: it holds this test's output, which CTest reads to its end.
+    if (WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, DWORD(-1));
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
     auto status = DWORD(-1);
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
@@ -56,7 +61,7 @@ TEST(SingleInstance, ASecondProcessAsksTheRunningCopyToShowItsWindowAndIsNotTheS
     // The second copy runs while this one's loop waits for its request.
     DWORD second_status = 0;
     std::thread second([&] { second_status = run_second_copy(name); });
-    timer.after(20s, [&] { loop.quit(); });
+    timer.after(90s, [&] { loop.quit(); });  // the second copy's ceiling
     loop.run();
     second.join();
 

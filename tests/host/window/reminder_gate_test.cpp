@@ -17,12 +17,20 @@ struct LoggedGate {
     std::vector<std::string> log;
     testing::ClockTimer timer;
     bool visible = true;
+    int looks = 0;
+    // What the desktop shows when asked for its signs; none unless set.
+    std::optional<BusySign> shown_when_asked;
     ReminderGate gate{{
                           .show_reminder = [this] { log.push_back("remind"); },
                           .show_window = [this] { log.push_back("show"); },
                           .waiting_changed =
                               [this](bool waiting) { log.push_back(waiting ? "waiting" : "not waiting"); },
                           .window_visible = [this] { return visible; },
+                          .look_at_signs =
+                              [this] {
+                                  ++looks;
+                                  if (shown_when_asked) gate.set_sign(*shown_when_asked, true);
+                              },
                       },
                       timer};
     std::vector<std::string> take() { return std::exchange(log, {}); }
@@ -149,6 +157,33 @@ TEST(ReminderGate, ThePersonComingToAWaitingReminderEndsTheWaiting) {
     g.gate.window_active(true);
     g.gate.set_sign(BusySign::DoNotDisturb, false);
     EXPECT_EQ(g.take(), (Log{"waiting", "not waiting"}));
+}
+
+TEST(ReminderGate, AsksForTheSignsAsAReminderFallsDueAndNeedsThemUntilItIsSeenOrAnswered) {
+    LoggedGate asked;
+    asked.shown_when_asked = BusySign::NotificationsInhibited;
+    EXPECT_FALSE(asked.gate.needs_signs());
+    asked.gate.reminder_due(true);
+    EXPECT_EQ(asked.take(), Log{"waiting"}) << "the signs the desktop shows when asked count for this reminder";
+    EXPECT_EQ(asked.looks, 1);
+    EXPECT_TRUE(asked.gate.needs_signs());
+    asked.gate.set_sign(BusySign::NotificationsInhibited, false);
+    EXPECT_TRUE(asked.gate.needs_signs()) << "out, not seen yet";
+    asked.gate.window_active(true);
+    asked.timer.advance(ReminderGate::kQuietTime);
+    EXPECT_FALSE(asked.gate.needs_signs()) << "seen";
+
+    LoggedGate answered;
+    answered.gate.reminder_due(true);
+    answered.visible = false;
+    EXPECT_FALSE(answered.gate.needs_signs());
+    answered.gate.reminder_due(false);
+    EXPECT_EQ(answered.looks, 1) << "a person who lets no reminder wait needs no signs";
+
+    LoggedGate requested;
+    requested.gate.reminder_due(true);
+    requested.gate.show_requested();
+    EXPECT_FALSE(requested.gate.needs_signs());
 }
 
 TEST(MayWait, OnlyAStoredFalseTurnsWaitingOff) {

@@ -38,8 +38,10 @@ function standInHost(settings) {
     },
     listen: async () => () => {},
     dispatch: () => {},
+    // The window shows the page from its start, as the host tells the page once it is drawn.
     windowOnScreen: () => {},
-    onScreenSince: () => null
+    watchOnScreen: () => () => {},
+    onScreenSince: () => 0
   };
 }
 

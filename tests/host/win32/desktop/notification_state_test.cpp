@@ -46,17 +46,21 @@ std::string text(BusySign sign, bool present) {
     return std::string(present ? "+" : "-") + names[static_cast<int>(sign)];
 }
 
-// The watch over a shell whose state the test sets; what it told, in order.
+// The watch over a shell whose state the test sets, for as long as the test needs it; what it
+// told, in order.
 struct Watched {
     testing::ClockTimer timer;
     State state;
+    bool needed = true;
     int reads = 0;
     std::vector<std::string> told;
     NotificationStateWatch watch{timer, [this](BusySign sign, bool present) { told.push_back(text(sign, present)); },
+                                 [this] { return needed; },
                                  [this] {
                                      ++reads;
                                      return state;
                                  }};
+    Watched() { watch.look(); }
     // Sets the state for the next read, a second later, and takes what that tells.
     std::vector<std::string> next(State now) {
         state = now;
@@ -77,6 +81,41 @@ TEST(NotificationStateWatch, ReadsAtOnceAndEverySecondAndTellsOnlyChanges) {
     EXPECT_EQ(w.next(std::nullopt), std::vector<std::string>{"-do not disturb"});
     EXPECT_TRUE(w.next(QUNS_NOT_PRESENT).empty());
     EXPECT_EQ(w.reads, 6);
+    w.watch.look();  // reading already
+    EXPECT_EQ(w.reads, 6);
+}
+
+TEST(NotificationStateWatch, ReadsOnlyWhileNeededAndThenForgetsWhatItTold) {
+    Watched w;
+    EXPECT_EQ(w.next(QUNS_BUSY), std::vector<std::string>{"+full screen"});
+    w.next(QUNS_QUIET_TIME);
+    w.needed = false;
+    EXPECT_EQ(w.next(QUNS_QUIET_TIME), (std::vector<std::string>{"-full screen", "-do not disturb"}));
+    w.timer.advance(NotificationStateWatch::kSettleTime * 10);
+    EXPECT_EQ(w.reads, 3);
+    EXPECT_EQ(w.told, (std::vector<std::string>{"-full screen", "-do not disturb"}));
+
+    // Asked again: the state as it is now, at once.
+    w.told.clear();
+    w.needed = true;
+    w.state = QUNS_BUSY;
+    w.watch.look();
+    EXPECT_EQ(w.told, std::vector<std::string>{"+full screen"});
+    EXPECT_EQ(w.reads, 4);
+}
+
+TEST(NotificationStateWatch, TheReadAskedForCountsEvenWhenNothingNeedsTheSignsYet) {
+    Watched w;
+    w.needed = false;
+    w.state = QUNS_PRESENTATION_MODE;
+    w.watch.look();  // reading already: the state comes at the next read, which is still due
+    EXPECT_TRUE(w.told.empty());
+    w.timer.advance(NotificationStateWatch::kPollInterval);
+    EXPECT_EQ(w.reads, 1);
+
+    w.watch.look();
+    EXPECT_EQ(w.told, std::vector<std::string>{"+notifications inhibited"});
+    EXPECT_EQ(w.reads, 2);
 }
 
 TEST(NotificationStateWatch, FullScreenEndsOnlyOnceItsEndHasLastedPastTheNextRead) {

@@ -135,16 +135,20 @@ TEST_F(MainWindowTest, ComesOnScreenWhenItsPageShowsOrAfterTheCeilingUnlessHidde
     hidden_by_its_page.page_shown();
     EXPECT_FALSE(hidden_by_its_page.is_visible());
 
+    // A page that never tells: the window's own timer reveals it. The messages are handled until
+    // it has, or until a minute has gone by.
     MainWindow silent(kMain, icon, colors);
     silent.reveal_when_page_shown(false);
-    const DWORD start = GetTickCount();
+    const ULONGLONG start = GetTickCount64();
+    const UINT_PTR give_up = SetTimer(nullptr, 0, 60000, nullptr);
     MSG message;
-    while (!silent.is_visible() && GetTickCount() - start < 5000) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        Sleep(20);
+    while (!silent.is_visible() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.hwnd == nullptr && message.message == WM_TIMER && message.wParam == give_up) break;
+        DispatchMessageW(&message);
     }
+    KillTimer(nullptr, give_up);
     EXPECT_TRUE(silent.is_visible());
-    EXPECT_GE(GetTickCount() - start, 1900u);
+    EXPECT_GE(GetTickCount64() - start, 1900u);
 }
 
 TEST_F(MainWindowTest, TellsEachTimeItBecomesOrStopsBeingTheActiveWindow) {
