@@ -8,7 +8,7 @@ import threading
 import time
 from pathlib import Path
 
-from conftest import store_settings
+from conftest import store_settings, wait_until
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 LETTER_INTERVAL = 0.15  # seconds between two letters within a word
@@ -58,10 +58,22 @@ class TypingTarget:
     def activate(self):
         self.desktop.activate(self.xid, message="the typing target to be active")
 
-    def received(self):
-        """The keys received, as (monotonic seconds, key name)."""
+    def _log(self):
         lines = self.log.read_text().split()
         return [(float(t), k) for t, k in zip(lines[::2], lines[1::2])]
+
+    def received(self):
+        """The keys received, as (monotonic seconds, key name)."""
+        return [(t, k) for t, k in self._log() if k != "-sync-"]
+
+    def all_received(self):
+        """The keys received, once the target has taken in every key the display sent it so far:
+        it reads them in order, and logs a change of its window's ZELO_SYNC property after them."""
+        syncs = sum(1 for _, k in self._log() if k == "-sync-")
+        self.desktop.x("xprop", "-id", str(self.xid), "-f", "ZELO_SYNC", "32c", "-set", "ZELO_SYNC", str(syncs + 1),
+                       check=True)
+        wait_until(lambda: sum(1 for _, k in self._log() if k == "-sync-") > syncs, message="the typing target's log")
+        return self.received()
 
     def close(self):
         self.process.terminate()
@@ -267,7 +279,7 @@ def type_across(app, desktop, target, expire, times=None):
     look.close()
     seen["keys_in_page"] = app.keys_seen()
     seen["returns_in_page"] = sum(1 for key, *_ in seen["keys_in_page"] if key == "Enter")
-    typed = [k for _, k in target.received()]
+    typed = [k for _, k in target.all_received()]
     seen["letters_received"] = "".join(typed)
     seen["letters_lost"] = len(LETTERS) - sum(1 for k in typed if k in LETTERS)
     return seen
