@@ -4,6 +4,7 @@ manager, each test with its own private D-Bus session and its own settings folde
 The test-only build zelo-vay-probe answers `Eval` on the session bus: it runs a script in the
 page (as the body of an async function) and returns the JSON of its result."""
 
+import ctypes
 import json
 import os
 import signal
@@ -117,6 +118,23 @@ def start_xvfb(screen):
     raise AssertionError("no free display number for Xvfb")
 
 
+def keys_do_not_repeat(display):
+    """Turns the display's key repeat off. A press and its release are sent one after the other;
+    a machine busy enough to hold the release back longer than the repeat delay would otherwise
+    turn one press into several."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    for name in ("XAutoRepeatOff", "XCloseDisplay"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    connection = x11.XOpenDisplay(display.encode())
+    assert connection, f"cannot open the display {display}"
+    x11.XAutoRepeatOff(connection)
+    x11.XSync(connection, 0)
+    x11.XCloseDisplay(connection)
+
+
 class Desktop:
     """Xvfb on a free display number (start_xvfb), with a window manager (openbox unless told otherwise).
     A window manager that, like GNOME's, offers services on the session bus gets a bus of its own
@@ -125,6 +143,7 @@ class Desktop:
     def __init__(self, window_manager="openbox", screen="1920x1080"):
         """`screen` is the size of the display, which may hold several monitors (see test_monitors.py)."""
         self.xvfb, self.display = start_xvfb(screen)
+        keys_do_not_repeat(self.display)
         self.window_manager = window_manager
         self.bus = SessionBus() if window_manager == "mutter" else None
         wm_env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=self.bus.address) if self.bus else self.env

@@ -141,30 +141,47 @@ def kill_web_process(app):
     wait_until(new_page, timeout=30, message="the page loaded again")
 
 
+def read_seconds_left(app, condition=lambda seconds: True):
+    """Waits for the countdown to show seconds that meet `condition`; returns them with the moments
+    just before and just after they were read. A text ticks a second at a time: it may lag the
+    count by a second."""
+    def read():
+        before = time.monotonic()
+        seconds = seconds_left(app)
+        return seconds is not None and condition(seconds) and (seconds, before, time.monotonic())
+    return wait_until(read, message="the countdown")
+
+
 def test_a_page_whose_web_process_ended_goes_on_with_the_cycle_and_a_reload_begins_afresh(app):
-    left = wait_until(lambda: (lambda s: s if s is not None and s < 900 else None)(seconds_left(app)),
-                      message="the countdown under way")
+    left, left_from, _ = read_seconds_left(app, lambda seconds: seconds < 900)
     app.eval("window.__old_page = true; return null")
-    killed = time.monotonic()
     kill_web_process(app)
-    resumed = wait_until(lambda: seconds_left(app), message="the countdown in the new page")
-    assert left - (time.monotonic() - killed) - 1 <= resumed <= left
+    resumed, _, resumed_by = read_seconds_left(app)
+    assert left - (resumed_by - left_from) - 1 <= resumed <= left
 
     # A reload that the host did not make after a lost page begins a full cycle.
-    app.eval("location.reload(); return null")
-    wait_until(lambda: seconds_left(app) in (900, 899), message="a full cycle after the reload")
+    reloaded_from = time.monotonic()
+    app.eval("window.__before_reload = true; location.reload(); return null")
+    wait_until(lambda: app.eval("return !window.__before_reload && document.querySelector('.time') !== null"),
+               message="the page loaded again")
+    afresh, _, afresh_by = read_seconds_left(app)
+    assert 900 - (afresh_by - reloaded_from) - 1 <= afresh <= 900
 
 
 def test_a_cycle_that_fell_due_while_the_web_process_was_away_expires_at_once(app):
-    wait_until(lambda: seconds_left(app), message="the countdown")
+    # Two seconds into the page's own cycle, so that the next full one tells from it.
+    read_seconds_left(app, lambda seconds: seconds <= 898)
     app.hide_from_page()
     # The cycle the host keeps ends a moment from now; the page's own ends in 15 minutes.
     assert app.call_host("plugin:countdown|keep", {"leftMs": 500, "minutes": 15}) == {"ok": None}
     time.sleep(0.6)
     app.eval("window.__old_page = true; return null")
+    killed = time.monotonic()
     kill_web_process(app)
     wait_until(app.is_viewable, message="the window brought back by the expiry")
-    wait_until(lambda: seconds_left(app) == 900, timeout=5, message="the next full cycle")
+    # The next full cycle, begun after the kill (the expired one shows 00:00 until its first tick).
+    full, _, full_by = read_seconds_left(app, lambda seconds: seconds > 0)
+    assert 900 - (full_by - killed) - 1 <= full <= 900
 
 
 def test_a_stopped_countdown_stays_stopped_in_a_page_loaded_after_its_web_process_ended(app):

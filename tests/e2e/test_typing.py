@@ -42,7 +42,16 @@ def check_typing_across(seen, app, desktop):
 def check_typing_in_bursts(seen, app):
     """A letter typed after a pause may answer the question, once it has been on screen a second."""
     assert seen["mapped"] is not None and seen["hidden"] is not None, "the reminder did not come and go"
-    assert seen["letters_lost"] <= 1, f"letters that reached the typing target: {seen['letters_received']}"
+    assert seen["focused"] is not None, "the reminder never took the focus"
+    sent = seen["letters_sent"]
+    # It takes the focus at a pause: a second after the last letter before it.
+    before_focus = [at for at, done in sent if done < seen["focused"]]
+    assert not before_focus or seen["focused"] - before_focus[-1] >= FOCUS_AFTER_PAUSE - 0.3
+    # The letter that answers goes to the reminder, and so may those typed until its window is
+    # gone (a busy machine takes a while to hide it); none that the typing target had the keys for.
+    lost = [i for i, letter in enumerate(LETTERS) if letter not in seen["letters_received"]]
+    while_away = [LETTERS[i] for i in lost if not seen["unfocused_until"] < sent[i][1] or not sent[i][0] < seen["hidden_by"]]
+    assert not while_away, f"lost while the typing target had the keys: {while_away}; it got {seen['letters_received']}"
     # Between the last look that found it unmapped and the end of the first that found it hidden
     # again lies all the time it was on screen, however far apart the looks were.
     assert seen["hidden_by"] - seen["unmapped_until"] >= QUIET_AFTER_WAKE

@@ -8,7 +8,7 @@ import threading
 import time
 from pathlib import Path
 
-from conftest import store_settings
+from conftest import store_settings, wait_until
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 LETTER_INTERVAL = 0.15  # seconds between two letters within a word
@@ -58,10 +58,22 @@ class TypingTarget:
     def activate(self):
         self.desktop.activate(self.xid, message="the typing target to be active")
 
-    def received(self):
-        """The keys received, as (monotonic seconds, key name)."""
+    def _log(self):
         lines = self.log.read_text().split()
         return [(float(t), k) for t, k in zip(lines[::2], lines[1::2])]
+
+    def received(self):
+        """The keys received, as (monotonic seconds, key name)."""
+        return [(t, k) for t, k in self._log() if k != "-sync-"]
+
+    def all_received(self):
+        """The keys received, once the target has taken in every key the display sent it so far:
+        it reads them in order, and logs a change of its window's ZELO_SYNC property after them."""
+        syncs = sum(1 for _, k in self._log() if k == "-sync-")
+        self.desktop.x("xprop", "-id", str(self.xid), "-f", "ZELO_SYNC", "32c", "-set", "ZELO_SYNC", str(syncs + 1),
+                       check=True)
+        wait_until(lambda: sum(1 for _, k in self._log() if k == "-sync-") > syncs, message="the typing target's log")
+        return self.received()
 
     def close(self):
         self.process.terminate()
@@ -118,6 +130,81 @@ class Keyboard:
         self.x11.XCloseDisplay(self.connection)
 
 
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+# Errors about windows gone in the meantime are answers here, not reasons to end the process.
+_IGNORE_X_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+
+
+class DisplayLook:
+    """What the display shows of a window, asked over a connection kept open: a look takes a
+    moment however busy the machine, where xwininfo, xdotool and xprop take a process each."""
+
+    IS_VIEWABLE = 2
+
+    def __init__(self, display):
+        self.x11 = x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
+        x11.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+            ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler(_IGNORE_X_ERRORS)
+        self.connection = x11.XOpenDisplay(display.encode())
+        assert self.connection, f"cannot open the display {display}"
+        self.root = x11.XDefaultRootWindow(self.connection)
+        self.active_atom = x11.XInternAtom(self.connection, b"_NET_ACTIVE_WINDOW", 0)
+        self.stacking_atom = x11.XInternAtom(self.connection, b"_NET_CLIENT_LIST_STACKING", 0)
+        self.window_type = x11.XInternAtom(self.connection, b"WINDOW", 0)
+
+    def viewable(self, window):
+        attributes = _WindowAttributes()
+        return bool(self.x11.XGetWindowAttributes(self.connection, window, ctypes.byref(attributes))) and \
+            attributes.map_state == self.IS_VIEWABLE
+
+    def _windows(self, atom):
+        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        status = self.x11.XGetWindowProperty(self.connection, self.root, atom, 0, 4096, 0, self.window_type,
+                                             ctypes.byref(actual_type), ctypes.byref(actual_format),
+                                             ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+        if status != 0 or not data.value:
+            return []
+        windows = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value]) if actual_format.value == 32 \
+            else []
+        self.x11.XFree(data)
+        return windows
+
+    def active(self):
+        """The desktop's active window, or None."""
+        return next(iter(self._windows(self.active_atom)), None)
+
+    def top(self):
+        """The managed window on top of the others, or None (sway keeps no stacking list)."""
+        stacking = self._windows(self.stacking_atom)
+        return stacking[-1] if stacking else None
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)
+
+
 def type_letters(desktop, times, started, sent):
     """Presses each letter at its own time (`times`, seconds from `started`); adds to `sent` when
     each was on its way, as (before, after) the press went to the display."""
@@ -135,38 +222,42 @@ def type_letters(desktop, times, started, sent):
 def type_across(app, desktop, target, expire, times=None):
     """Types LETTERS into the target at `times` (steady() unless given) and calls `expire` (None:
     the countdown runs out by itself) one second in. Watches the window every 20 ms until the
-    typing is over and the window has been hidden: once it has the focus after the typing, Return
+    typing is over and the window has been hidden (DisplayLook): once it has the focus after the typing, Return
     is pressed (again after 1.5 s if that did not hide it, three times at most). Returns what was
     seen, times in seconds on the monotonic clock, with the page's path and the id of its focused
     element as the window first came up, and when each letter was sent ("letters_sent"). A sample
     is stamped before it looks; "unmapped_until" is the stamp of the last look before the map,
-    "hidden_by" the moment the first look that found the window hidden again was over. Return is
+    "hidden_by" the moment the first look that found the window hidden again was over, and
+    "unfocused_until" the stamp of the last look before the window was found active. Return is
     pressed only once the page itself has the focus, and "returns_in_page" counts the presses
     that reached it: the window manager may swallow a key pressed while it hands the focus over."""
     times = times or steady()
     app.record_keys()
     started = time.monotonic()
     sent = []
+    look = DisplayLook(desktop.display)
+    window = app.xid
     typist = threading.Thread(target=type_letters, args=(desktop, times, started, sent))
     typist.start()
     expired = False
     seen = {"samples": [], "typing_started": started, "mapped": None, "focused": None, "hidden": None,
             "key_pressed": None, "key_presses": 0, "page_when_shown": None, "letters_sent": sent,
-            "unmapped_until": None, "hidden_by": None}
+            "unmapped_until": None, "hidden_by": None, "unfocused_until": None}
     deadline = started + times[-1] + 20
     while time.monotonic() < deadline:
         now = time.monotonic()
         if expire and not expired and now - started >= 1.0:
             expire(app)
             expired = True
-        viewable = app.is_viewable()
+        viewable = look.viewable(window)
         looked = time.monotonic()
         if not viewable and seen["mapped"] is None:
             seen["unmapped_until"] = now
-        active = desktop.active_window() == app.xid
-        stacking = desktop.stacking()
-        on_top = bool(stacking) and stacking[-1] == app.xid
+        active = look.active() == window
+        on_top = look.top() == window
         typing = typist.is_alive()
+        if not (active and viewable) and seen["focused"] is None:
+            seen["unfocused_until"] = now
         seen["samples"].append((now, viewable, active, on_top, typing))
         if viewable and seen["mapped"] is None:
             seen["mapped"] = now
@@ -185,9 +276,10 @@ def type_across(app, desktop, target, expire, times=None):
             seen["key_presses"] += 1
         time.sleep(0.02)
     typist.join()
+    look.close()
     seen["keys_in_page"] = app.keys_seen()
     seen["returns_in_page"] = sum(1 for key, *_ in seen["keys_in_page"] if key == "Enter")
-    typed = [k for _, k in target.received()]
+    typed = [k for _, k in target.all_received()]
     seen["letters_received"] = "".join(typed)
     seen["letters_lost"] = len(LETTERS) - sum(1 for k in typed if k in LETTERS)
     return seen

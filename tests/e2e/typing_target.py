@@ -3,7 +3,9 @@
     typing_target.py LOG
 
 Prints its X window id once it is on screen, then appends one line per key press to LOG:
-"<seconds on the monotonic clock> <key name>". Ends at SIGTERM.
+"<seconds on the monotonic clock> <key name>", and "<seconds> -sync-" each time another client sets
+the property ZELO_SYNC on its window: every key the display sent it before then is in the log.
+Ends at SIGTERM.
 """
 import signal
 import sys
@@ -27,7 +29,14 @@ def main():
         log.write(f"{time.monotonic():.3f} {Gdk.keyval_name(event.keyval)}\n")
         return False
 
+    def on_property(_widget, event):
+        if event.atom.name() == "ZELO_SYNC":
+            log.write(f"{time.monotonic():.3f} -sync-\n")
+        return False
+
+    window.add_events(Gdk.EventMask.PROPERTY_CHANGE_MASK)
     window.connect("key-press-event", on_key)
+    window.connect("property-notify-event", on_property)
     window.connect("map-event", lambda *_: print(window.get_window().get_xid(), flush=True))
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, Gtk.main_quit)
     window.show_all()
