@@ -62,15 +62,16 @@ if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
   # single-instance tests start beside them.
   zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp host/win32/webview/*.cpp)
-  # The main window's tests, and those of the desktop's services that top-level windows hear of,
-  # need a display, as Wine makes no top-level window without one: each runs on an Xvfb display
-  # of its own.
+  # The main window's and the tray icon's tests, and those of the desktop's services that
+  # top-level windows hear of, need a display, as Wine makes no top-level window without one: each
+  # runs on an Xvfb display of its own.
   find_program(XVFB_RUN xvfb-run REQUIRED)
   block()
     set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
       WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
     set(WINE_TEST_PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
-    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp host/win32/desktop/*.cpp)
+    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp host/win32/desktop/*.cpp
+      host/win32/tray/*.cpp)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
   # The compiled-in table, decoded as the program decodes it, and start at login in the registry.

@@ -98,7 +98,8 @@ public:
 
     std::unique_ptr<NativeTray> make_tray(std::function<void(const TrayEvent&)> on_event,
                                           std::function<void(bool)> on_availability) override {
-        return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability));
+        return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability),
+                                                 timer_);
     }
     // Full-screen programs, presentation mode and quiet hours, as the shell tells them when asked.
     void watch_busy_signs(std::function<void(BusySign, bool)> on_change, std::function<void(bool)> on_own_window_active,
