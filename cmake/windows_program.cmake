@@ -85,6 +85,8 @@ if(BUILD_TESTING)
   # What the program tests run to make the test build's countdown run out or its shell busy.
   add_executable(tell_stand_in_page tests/host/win32/helpers/tell_stand_in_page.cpp)
   target_link_libraries(tell_stand_in_page PRIVATE zelo_win32)
+  # What the installer tests run to hold a file in the web engine's folder, as its processes do.
+  add_executable(hold_file tests/host/win32/helpers/hold_file.cpp)
 
   # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
   # where no WebView2 Runtime is installed, and the test build's window and tray icon.
