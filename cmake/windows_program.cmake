@@ -29,7 +29,10 @@ zelo_include_root(zelo_app src)
 target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32 zelo_win32)
 
 # A program of the window subsystem (no console), with its manifest: per-monitor DPI awareness.
-# The WebView2 loader is loaded from the program's own folder, so it is copied beside it.
+# The WebView2 loader is loaded from the program's own folder, so it is copied beside it. The
+# program is signed once linked when the build is given a certificate (packaging/windows/sign:
+# ZELO_SIGNING_CERT and ZELO_SIGNING_PASSWORD in the build's environment).
+set(ZELO_SIGN ${CMAKE_SOURCE_DIR}/packaging/windows/sign)
 add_executable(zelo-vay WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
 set_source_files_properties(host/win32/resources/zelo-vay.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/icons.stamp)
 target_include_directories(zelo-vay PRIVATE $<$<COMPILE_LANGUAGE:RC>:${ICONS_OUT}>)
@@ -37,18 +40,26 @@ target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
 target_link_options(zelo-vay PRIVATE $<$<CONFIG:Release>:-s>)  # shipped without symbols
 add_custom_command(TARGET zelo-vay POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
+  COMMAND ${ZELO_SIGN} $<TARGET_FILE:zelo-vay>
   VERBATIM)
 
 # The per-user installer, zelo-vay-setup.exe (packaging/windows/zelo-vay.nsi), built with NSIS
-# (Debian's nsis) in every build, so that its tests always have it.
+# (Debian's nsis) in every build, so that its tests always have it. make-installer PROGRAM OUTFILE
+# is the build's makensis call, which the signing test makes again with a signed copy.
 find_program(MAKENSIS makensis REQUIRED)
 set(ZELO_INSTALLER ${CMAKE_BINARY_DIR}/zelo-vay-setup.exe)
 set(ZELO_INSTALLER_SCRIPT ${CMAKE_SOURCE_DIR}/packaging/windows/zelo-vay.nsi)
+set(MAKE_INSTALLER ${CMAKE_BINARY_DIR}/make-installer)
+file(CONFIGURE OUTPUT ${MAKE_INSTALLER} @ONLY CONTENT [[#!/bin/sh
+exec '@MAKENSIS@' -V2 -DVERSION=@PROJECT_VERSION@ "-DPROGRAM=$1" '-DLOADER=@WEBVIEW2_LOADER_DLL@' \
+  '-DICON=@ICONS_OUT@/icon.ico' '-DSIGN=@ZELO_SIGN@' "-DOUTFILE=$2" '@ZELO_INSTALLER_SCRIPT@'
+]])
+file(CHMOD ${MAKE_INSTALLER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 add_custom_command(
   OUTPUT ${ZELO_INSTALLER}
-  COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=$<TARGET_FILE:zelo-vay>
-    -DLOADER=${WEBVIEW2_LOADER_DLL} -DICON=${ICONS_OUT}/icon.ico -DOUTFILE=${ZELO_INSTALLER} ${ZELO_INSTALLER_SCRIPT}
-  DEPENDS zelo-vay ${ZELO_INSTALLER_SCRIPT} ${CMAKE_BINARY_DIR}/icons.stamp
+  COMMAND ${MAKE_INSTALLER} $<TARGET_FILE:zelo-vay> ${ZELO_INSTALLER}
+  DEPENDS zelo-vay ${ZELO_INSTALLER_SCRIPT} ${ZELO_SIGN} ${CMAKE_BINARY_DIR}/icons.stamp
   COMMENT "Making the installer"
   VERBATIM)
 add_custom_target(installer ALL DEPENDS ${ZELO_INSTALLER})

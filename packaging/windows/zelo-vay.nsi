@@ -16,6 +16,8 @@
 ;   LOADER      WebView2Loader.dll, which the program loads from its own folder
 ;   ICON        the application picture as an ICO file
 ;   OUTFILE     the installer to write
+;   SIGN        packaging/windows/sign, which signs the uninstaller and the installer when the
+;               build is given a certificate (and does nothing otherwise)
 
 !macro REQUIRE name
   !ifndef ${name}
@@ -27,6 +29,11 @@
 !insertmacro REQUIRE LOADER
 !insertmacro REQUIRE ICON
 !insertmacro REQUIRE OUTFILE
+!insertmacro REQUIRE SIGN
+
+; The uninstaller is signed before it goes into the installer, and the installer once written.
+!uninstfinalize '"${SIGN}" "%1"' = 0
+!finalize '"${SIGN}" "%1"' = 0
 
 !define PRODUCT "Zelo Vay"
 ; The program's identifier: it names the program's folders and its single-copy mutex.

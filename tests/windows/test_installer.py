@@ -9,6 +9,7 @@ shown here (docs/windows-checklist.md).
 """
 
 import getpass
+import os
 import pathlib
 import re
 import shutil
@@ -18,6 +19,7 @@ import pytest
 
 from wine_desktop import BUILD, PREFIX, Program, press_until, program_folders, wait_for
 
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
 USER_DIR = PREFIX / "drive_c" / "users" / getpass.getuser()
 INSTALL_DIR = USER_DIR / "AppData" / "Local" / "Programs" / "Zelo Vay"
 INSTALL_DIR_WINDOWS = rf"C:\users\{getpass.getuser()}\AppData\Local\Programs\Zelo Vay"
@@ -266,5 +268,37 @@ def test_neither_installs_nor_uninstalls_under_a_running_copy(desktop, wine, tmp
         assert registry_values(wine, UNINSTALL_KEY) is not None
     finally:
         program.stop()
+        uninstall(wine)
+    assert not INSTALL_DIR.exists()
+
+
+def test_a_release_build_signs_the_program_the_uninstaller_and_the_installer(wine, tmp_path):
+    """The build's own steps with a throwaway self-signed certificate made here. They sign without
+    a time stamp: the time-stamping service is on the network, which CI does not reach, so only
+    the stamp is left out (a release build has it: README, "Signing a release")."""
+    key, certificate, bundle = tmp_path / "key.pem", tmp_path / "certificate.pem", tmp_path / "signing.pfx"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
+                    "-days", "1", "-subj", "/CN=Zelo Vay test signing", "-addext", "extendedKeyUsage=codeSigning"],
+                   check=True, capture_output=True)
+    subprocess.run(["openssl", "pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", bundle,
+                    "-passout", "pass:throwaway"], check=True, capture_output=True)
+    env = dict(os.environ, ZELO_SIGNING_CERT=str(bundle), ZELO_SIGNING_PASSWORD="throwaway",
+               ZELO_SIGNING_TIMESTAMP_URL="")
+    program, setup = tmp_path / "zelo-vay.exe", tmp_path / "zelo-vay-setup.exe"
+    shutil.copy(BUILD / "zelo-vay.exe", program)
+    subprocess.run([SOURCE / "packaging" / "windows" / "sign", program], env=env, check=True, capture_output=True)
+    subprocess.run([BUILD / "make-installer", program, setup], env=env, check=True, capture_output=True)
+
+    # The uninstaller is signed inside the installer: the one an install writes is looked at.
+    assert wine(str(setup), "/S").returncode == 0
+    try:
+        for signed in (program, setup, INSTALL_DIR / "uninstall.exe"):
+            verified = subprocess.run(["osslsigncode", "verify", "-CAfile", certificate, "-in", signed],
+                                      capture_output=True, text=True)
+            assert verified.returncode == 0, f"{signed.name}: {verified.stdout}{verified.stderr}"
+            assert "Signature verification: ok" in verified.stdout, signed.name
+            assert "Subject: /CN=Zelo Vay test signing" in verified.stdout, signed.name
+            assert "Timestamp is not available" in verified.stdout, signed.name
+    finally:
         uninstall(wine)
     assert not INSTALL_DIR.exists()
