@@ -6,17 +6,38 @@
 
 namespace zelo::win32 {
 
+namespace {
+
+constexpr UINT_PTR kRegisterAgain = 1;
+constexpr UINT kRegisterInterval = 5000;  // milliseconds
+
+}  // namespace
+
 SessionWatch::SessionWatch(std::function<void(bool away)> on_change)
     : on_change_(std::move(on_change)),
       window_(kWindowClass, HiddenWindow::Kind::MessageOnly,
               [this](UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+                  if (message == WM_TIMER && wparam == kRegisterAgain) {
+                      register_for_notices();
+                      return 0;
+                  }
                   if (message != WM_WTSSESSION_CHANGE) return std::nullopt;
                   changed(wparam);
                   return 0;
-              }),
-      // Without the notices (the terminal service is not running yet) the shell's notification
-      // state still tells a locked session while a reminder is due.
-      registered_(WTSRegisterSessionNotification(window_.handle(), NOTIFY_FOR_THIS_SESSION)) {}
+              }) {
+    register_for_notices();
+}
+
+void SessionWatch::register_for_notices() {
+    registered_ = WTSRegisterSessionNotification(window_.handle(), NOTIFY_FOR_THIS_SESSION);
+    // Early in a logon the session services may not be up yet: asked again until they are. In
+    // the meantime the shell's notification state tells a locked session when a reminder is due.
+    if (registered_) {
+        KillTimer(window_.handle(), kRegisterAgain);
+    } else {
+        SetTimer(window_.handle(), kRegisterAgain, kRegisterInterval, nullptr);
+    }
+}
 
 SessionWatch::~SessionWatch() {
     if (registered_) WTSUnRegisterSessionNotification(window_.handle());

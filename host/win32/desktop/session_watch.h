@@ -8,7 +8,7 @@ namespace zelo::win32 {
 // Follows the person's session through the system's notices of its changes
 // (WTSRegisterSessionNotification): it is away while locked, and while disconnected from the
 // screen (another user's session is on it, or a remote connection has ended). Tells each change.
-// Loop thread only.
+// Registration that fails early in a logon is tried again every few seconds. Loop thread only.
 class SessionWatch {
 public:
     static constexpr wchar_t kWindowClass[] = L"Zelo-Vay session";
@@ -19,6 +19,7 @@ public:
     SessionWatch& operator=(const SessionWatch&) = delete;
 
 private:
+    void register_for_notices();
     void changed(WPARAM what);
 
     std::function<void(bool)> on_change_;
