@@ -78,8 +78,10 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
     return S_OK;
 }
 
-// Whatever ended the page's process, the countdown lives in that page: load it again in a new
-// one. Without the browser process the web view itself is gone and is made anew.
+// The countdown lives in the page: when the page's process ends, the page is loaded again in a
+// new one; without the browser process the web view itself is gone and is made anew. A page
+// that stops answering is left alone: the engine reports that every few seconds while the page
+// or the whole machine is merely busy, and loading the page again would start a new cycle.
 HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
     COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
     const HRESULT result = args->get_ProcessFailedKind(&kind);
@@ -91,14 +93,10 @@ HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args
             if (setup_.engine_lost) setup_.engine_lost();  // may destroy this
             return S_OK;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-            std::cerr << "The page's web process "
-                      << (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ? "ended"
-                                                                                         : "stopped answering")
-                      << "; loading the page again." << std::endl;
+            std::cerr << "The page's web process ended; loading the page again." << std::endl;
             if (setup_.page_lost) setup_.page_lost();
             return view_->Navigate(page_url(setup_.page).c_str());
-        default: return S_OK;  // the engine starts its helper processes again itself
+        default: return S_OK;  // a busy page, or a helper process the engine starts again itself
     }
 }
 

@@ -156,6 +156,19 @@ public:
     }
 };
 
+// A failure of one of the engine's processes, of the given kind.
+class FakeProcessFailure final
+    : public FakeCom<ICoreWebView2ProcessFailedEventArgs, IID_ICoreWebView2ProcessFailedEventArgs> {
+public:
+    explicit FakeProcessFailure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind(kind) {}
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+
+    HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* out) override {
+        *out = kind;
+        return S_OK;
+    }
+};
+
 // A web view that records what the program asks of it and keeps the handlers it is given.
 class FakeWebView final : public StubCoreWebView2 {
 public:

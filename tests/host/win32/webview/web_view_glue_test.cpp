@@ -113,7 +113,8 @@ protected:
                                                                 .assets = kAssets,
                                                                 .bridge = bridge,
                                                                 .page_shown = nullptr,
-                                                                .engine_lost = nullptr});
+                                                                .page_lost = [this] { ++pages_lost; },
+                                                                .engine_lost = [this] { ++engines_lost; }});
     }
     void TearDown() override { page.reset(); }
 
@@ -125,6 +126,7 @@ protected:
     FakeEnvironment environment;
     FakeController controller;
     std::unique_ptr<WebViewPage> page;
+    int pages_lost = 0, engines_lost = 0;
 };
 
 TEST_F(WebViewPageTest, AddsTheBridgeScriptBeforeLoadingTheOriginsRoot) {
@@ -171,16 +173,36 @@ TEST_F(WebViewPageTest, APageCallReachesTheBridgeAndItsAnswerRunsInThePage) {
     EXPECT_EQ(view().executed.size(), 1u);
 }
 
-TEST_F(WebViewPageTest, ReloadsThePageWhenItsProcessEndsAndClosesTheWebViewWhenDestroyed) {
-    struct Failure final : FakeCom<ICoreWebView2ProcessFailedEventArgs, IID_ICoreWebView2ProcessFailedEventArgs> {
-        HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
-            *kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
-            return S_OK;
-        }
-    } failure;
-    ASSERT_EQ(view().process_failed->Invoke(&view(), &failure), S_OK);
+// The page is loaded again only when its process is gone. A page that stops answering is
+// reported every few seconds while the machine is busy: loading it again would restart its
+// countdown each time.
+TEST_F(WebViewPageTest, OnlyAnEndedPageProcessLoadsThePageAgainAndOnlyALostBrowserMakesANewWebView) {
+    const struct {
+        COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+        bool page_loaded_again, page_lost, engine_lost;
+    } cases[] = {
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, true, true, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, false, false, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, false, true, true},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, false, false, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, false, false, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_UTILITY_PROCESS_EXITED, false, false, false},
+    };
+    view().script_added->Invoke(S_OK, L"id");  // the first load
+    for (const auto& c : cases) {
+        const size_t loads = view().calls.size();
+        pages_lost = engines_lost = 0;
+        FakeProcessFailure failure(c.kind);
+        // Unresponsiveness comes again and again while the page is busy.
+        for (int time = 0; time < 3; ++time) ASSERT_EQ(view().process_failed->Invoke(&view(), &failure), S_OK);
+        EXPECT_EQ(view().calls.size() - loads, c.page_loaded_again ? 3u : 0u) << c.kind;
+        EXPECT_EQ(pages_lost, c.page_lost ? 3 : 0) << c.kind;
+        EXPECT_EQ(engines_lost, c.engine_lost ? 3 : 0) << c.kind;
+    }
     EXPECT_EQ(view().navigated_to, L"zelo://localhost/");
+}
 
+TEST_F(WebViewPageTest, ClosesTheWebViewWhenDestroyedAndLeavesTheBridge) {
     page.reset();
     EXPECT_TRUE(controller.closed);
     // The page is no longer the bridge's: an answer for it goes nowhere.
