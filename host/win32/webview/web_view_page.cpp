@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "host/base/fatal.h"
 #include "host/base/start_steps.h"
 #include "host/win32/webview/com_query.h"
 #include "host/win32/webview/page_handlers.h"
@@ -35,8 +34,7 @@ WebViewPage::WebViewPage(HWND window, ComPtr<ICoreWebView2Environment> environme
         });
     const HRESULT started = environment_->CreateCoreWebView2Controller(window_, created);
     created->Release();
-    if (FAILED(started))
-        fatal("building the application failed:", "the web view cannot be made: " + error_text(started));
+    if (FAILED(started)) not_made(started, "the web view cannot be made: ");
 }
 
 WebViewPage::~WebViewPage() {
@@ -47,7 +45,7 @@ WebViewPage::~WebViewPage() {
 
 HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controller* controller) {
     if (FAILED(result) || !controller)
-        fatal("building the application failed:", "the web view cannot be made: " + error_text(result));
+        return not_made(FAILED(result) ? result : E_POINTER, "the web view cannot be made: ");
     controller_ = controller;
     if (const auto colours = query<ICoreWebView2Controller2>(controller_.Get(), IID_ICoreWebView2Controller2))
         colours->put_DefaultBackgroundColor(kBackground);
@@ -61,7 +59,7 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
     if (GetFocus() == window_) take_focus();
 
     result = controller_->get_CoreWebView2(&view_);
-    if (FAILED(result)) fatal("building the application failed:", "the web view cannot be made: " + error_text(result));
+    if (FAILED(result)) return not_made(result, "the web view cannot be made: ");
     PageSetup page{
         .window_label = setup_.window_label,
         .assets = setup_.assets,
@@ -74,7 +72,12 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
         .process_failed = [this](ICoreWebView2ProcessFailedEventArgs* args) { return on_process_failed(args); },
     };
     result = set_up_page(view_.Get(), environment_.Get(), page, page_url(setup_.page));
-    if (FAILED(result)) fatal("building the application failed:", "the web view's page: " + error_text(result));
+    if (FAILED(result)) return not_made(result, "the web view's page: ");
+    return S_OK;
+}
+
+HRESULT WebViewPage::not_made(HRESULT result, const char* step) {
+    if (setup_.engine_lost) setup_.engine_lost(step + error_text(result));
     return S_OK;
 }
 
@@ -90,7 +93,7 @@ HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args
         case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
             std::cerr << "The web engine's browser process ended; making the web view again." << std::endl;
             if (setup_.page_lost) setup_.page_lost();
-            if (setup_.engine_lost) setup_.engine_lost();  // may destroy this
+            if (setup_.engine_lost) setup_.engine_lost("the web engine's browser process ended");
             return S_OK;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
             std::cerr << "The page's web process ended; loading the page again." << std::endl;

@@ -114,7 +114,10 @@ protected:
                                                                 .bridge = bridge,
                                                                 .page_shown = nullptr,
                                                                 .page_lost = [this] { ++pages_lost; },
-                                                                .engine_lost = [this] { ++engines_lost; }});
+                                                                .engine_lost = [this](const std::string& why) {
+                                                                    ++engines_lost;
+                                                                    last_loss = why;
+                                                                }});
     }
     void TearDown() override { page.reset(); }
 
@@ -127,6 +130,7 @@ protected:
     FakeController controller;
     std::unique_ptr<WebViewPage> page;
     int pages_lost = 0, engines_lost = 0;
+    std::string last_loss;
 };
 
 TEST_F(WebViewPageTest, AddsTheBridgeScriptBeforeLoadingTheOriginsRoot) {
@@ -200,6 +204,26 @@ TEST_F(WebViewPageTest, OnlyAnEndedPageProcessLoadsThePageAgainAndOnlyALostBrows
         EXPECT_EQ(engines_lost, c.engine_lost ? 3 : 0) << c.kind;
     }
     EXPECT_EQ(view().navigated_to, L"zelo://localhost/");
+}
+
+TEST_F(WebViewPageTest, AWebViewThatCannotBeMadeIsReportedAsLostWithTheReason) {
+    page.reset();
+    engines_lost = 0;
+    environment.controller = nullptr;  // the engine answers E_FAIL
+    page = std::make_unique<WebViewPage>(nullptr, ComPtr<ICoreWebView2Environment>(&environment),
+                                         WebViewPage::Setup{.window_label = "main",
+                                                            .page = "index.html",
+                                                            .assets = kAssets,
+                                                            .bridge = bridge,
+                                                            .page_shown = nullptr,
+                                                            .page_lost = nullptr,
+                                                            .engine_lost = [this](const std::string& why) {
+                                                                ++engines_lost;
+                                                                last_loss = why;
+                                                            }});
+    EXPECT_EQ(engines_lost, 1);
+    EXPECT_EQ(last_loss.rfind("the web view cannot be made: ", 0), 0u) << last_loss;
+    EXPECT_NE(last_loss.find("(0x80004005)"), std::string::npos) << last_loss;
 }
 
 TEST_F(WebViewPageTest, ClosesTheWebViewWhenDestroyedAndLeavesTheBridge) {
