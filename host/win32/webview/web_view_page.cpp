@@ -55,7 +55,7 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
     RECT client{};
     GetClientRect(window_, &client);
     fit_to(client);
-    set_visible(seen(window_));
+    controller_->put_IsVisible(FALSE);  // until the page is laid out
     if (GetFocus() == window_) take_focus();
 
     result = controller_->get_CoreWebView2(&view_);
@@ -64,16 +64,26 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
         .window_label = setup_.window_label,
         .assets = setup_.assets,
         .routes = {.bridge = [this](const std::string& text) { setup_.bridge.receive(setup_.window_label, text); },
-                   .page_shown =
-                       [this] {
-                           mark_start_step("page_laid_out");
-                           if (setup_.page_shown) setup_.page_shown();
-                       }},
+                   .page_shown = [this] { on_laid_out(); }},
         .process_failed = [this](ICoreWebView2ProcessFailedEventArgs* args) { return on_process_failed(args); },
     };
     result = set_up_page(view_.Get(), environment_.Get(), page, page_url(setup_.page));
     if (FAILED(result)) return not_made(result, "the web view's page: ");
     return S_OK;
+}
+
+// Each page starts in a hidden web view, is laid out there and then shown, as on the other
+// platforms: the router keeps the focus where the page put it only then. From then on the web
+// view stays visible, hidden window or not: a web view that is not is in the engine's background
+// state, where timers wake once a second at most and far less after some minutes, and the
+// countdown lives in the page. The page hears whether the window shows it from the window
+// itself (tell_on_screen).
+void WebViewPage::on_laid_out() {
+    mark_start_step("page_laid_out");
+    controller_->put_IsVisible(TRUE);
+    // A page loaded again while its window is on screen; the window tells the first show itself.
+    if (seen(window_)) tell_on_screen(true);
+    if (setup_.page_shown) setup_.page_shown();
 }
 
 HRESULT WebViewPage::not_made(HRESULT result, const char* step) {
@@ -98,6 +108,7 @@ HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
             std::cerr << "The page's web process ended; loading the page again." << std::endl;
             if (setup_.page_lost) setup_.page_lost();
+            controller_->put_IsVisible(FALSE);
             return view_->Navigate(page_url(setup_.page).c_str());
         default: return S_OK;  // a busy page, or a helper process the engine starts again itself
     }
@@ -111,11 +122,9 @@ void WebViewPage::fit_to(const RECT& client_area) {
     if (controller_) controller_->put_Bounds(client_area);
 }
 
-// A hidden web view stops painting; its timers keep running (environment_options.h), and the
-// page sees itself hidden, as it does on the other platforms.
-void WebViewPage::set_visible(bool visible) {
-    if (controller_) controller_->put_IsVisible(visible);
-}
+// The web view stays visible while the window is hidden (on_laid_out): a hidden window shows
+// nothing of it anyway.
+void WebViewPage::set_visible(bool) {}
 
 void WebViewPage::window_moved() {
     if (controller_) controller_->NotifyParentWindowPositionChanged();

@@ -50,6 +50,7 @@ public:
 private:
     HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
     HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+    void on_laid_out();
     // Tells that the web view cannot be made, and leaves it.
     HRESULT not_made(HRESULT result, const char* step);
 

@@ -301,11 +301,18 @@ public:
     }
 };
 
-// A controller that hands out its web view; everything else it refuses.
+// A controller that hands out its web view and records what it is told to show; everything
+// else it refuses.
 class FakeController final : public StubCoreWebView2Controller {
 public:
     FakeWebView view;
     bool closed = false;
+    std::vector<BOOL> visibility;  // each IsVisible set, in order
+
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+        visibility.push_back(visible);
+        return S_OK;
+    }
 
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** out) override {
         view.AddRef();

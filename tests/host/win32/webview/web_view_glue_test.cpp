@@ -206,6 +206,36 @@ TEST_F(WebViewPageTest, OnlyAnEndedPageProcessLoadsThePageAgainAndOnlyALostBrows
     EXPECT_EQ(view().navigated_to, L"zelo://localhost/");
 }
 
+// A web view that is not visible is in the engine's background state, where the page's timers
+// are throttled: it stays visible whatever the window does, and the page hears from the window
+// whether it is on screen. Each page is loaded hidden and shown once laid out.
+TEST_F(WebViewPageTest, EachPageLoadsHiddenThenTheWebViewStaysVisibleWhileTheWindowHidesAndShows) {
+    const auto laid_out = [&] {
+        FakeMessageArgs shown(L"zelo://localhost/", LR"({"channel":"zeloPageShown","text":""})");
+        ASSERT_EQ(view().message_received->Invoke(&view(), &shown), S_OK);
+    };
+    view().script_added->Invoke(S_OK, L"id");
+    EXPECT_EQ(controller.visibility, std::vector<BOOL>{FALSE});
+    laid_out();
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE}));
+
+    for (const bool window_seen : {false, true, false}) {
+        page->set_visible(window_seen);
+        page->tell_on_screen(window_seen);
+    }
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE}));
+    EXPECT_EQ(view().executed, (std::vector<std::wstring>{L"window.__ZELO__?.windowOnScreen?.(false)",
+                                                          L"window.__ZELO__?.windowOnScreen?.(true)",
+                                                          L"window.__ZELO__?.windowOnScreen?.(false)"}));
+
+    // The page loaded again after its process ended starts hidden too.
+    FakeProcessFailure ended(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    ASSERT_EQ(view().process_failed->Invoke(&view(), &ended), S_OK);
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE, FALSE}));
+    laid_out();
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE, FALSE, TRUE}));
+}
+
 TEST_F(WebViewPageTest, AWebViewThatCannotBeMadeIsReportedAsLostWithTheReason) {
     page.reset();
     engines_lost = 0;
