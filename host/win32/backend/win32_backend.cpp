@@ -12,9 +12,9 @@
 #include "host/win32/desktop/no_background_portal.h"
 #include "host/win32/desktop/notification_state_watch.h"
 #include "host/win32/desktop/single_instance.h"
+#include "host/win32/fatal_box.h"
 #include "host/win32/loop/message_loop.h"
 #include "host/win32/loop/message_timer.h"
-#include "host/win32/fatal_box.h"
 #include "host/win32/tray/tray_icon.h"
 #include "host/win32/webview/engine_keeper.h"
 #include "host/win32/webview/webview2_runtime.h"
@@ -134,16 +134,17 @@ private:
         // Without it the engine would keep its data beside the program.
         if (user_data.empty())
             fatal("building the application failed:", "the local application-data folder cannot be found");
-        engine_.emplace(
-            timer_,
-            win32::EngineKeeper::Steps{
-                .make_environment =
-                    [this, user_data](const win32::EngineKeeper::EnvironmentReady& ready) {
-                        runtime_->create_environment(user_data, ready);
-                    },
-                .show = [this](win32::EngineKeeper::Environment environment,
-                               win32::EngineKeeper::Lost lost) { windows_->show_page(std::move(environment), lost); },
-            });
+        engine_.emplace(timer_,
+                        win32::EngineKeeper::Steps{
+                            .make_environment =
+                                [this, user_data](const win32::EngineKeeper::EnvironmentReady& ready) {
+                                    runtime_->create_environment(user_data, ready);
+                                },
+                            .show =
+                                [this](win32::EngineKeeper::Environment environment, win32::EngineKeeper::Lost lost) {
+                                    windows_->show_page(std::move(environment), lost);
+                                },
+                        });
         engine_->start();
     }
 

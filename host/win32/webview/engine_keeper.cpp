@@ -37,10 +37,11 @@ void EngineKeeper::attempt() {
     forget_environment();
     lost_ = false;
     const unsigned current = ++attempt_;
-    steps_.make_environment([this, current, self = std::weak_ptr<EngineKeeper*>(self_)](HRESULT result,
-                                                                                        Environment made_now) {
-        if (const auto keeper = self.lock(); keeper && *keeper && current == attempt_) made(result, std::move(made_now));
-    });
+    steps_.make_environment(
+        [this, current, self = std::weak_ptr<EngineKeeper*>(self_)](HRESULT result, Environment made_now) {
+            if (const auto keeper = self.lock(); keeper && *keeper && current == attempt_)
+                made(result, std::move(made_now));
+        });
 }
 
 void EngineKeeper::made(HRESULT result, Environment environment) {
@@ -66,8 +67,8 @@ void EngineKeeper::lost(unsigned attempt, const std::string& why) {
         return steps_.give_up(shown_once_ ? "The web engine stopped and cannot be started again:"
                                           : "building the application failed:",
                               why);
-    std::cerr << "The web view is lost (" << why << "); making it again, try " << failures_ << " of "
-              << timing_.retries << "." << std::endl;
+    std::cerr << "The web view is lost (" << why << "); making it again, try " << failures_ << " of " << timing_.retries
+              << "." << std::endl;
     if (!environment_ || browser_exited_) return released();
     waiting_for_release_ = true;
     later(timing_.release_limit, [this] {

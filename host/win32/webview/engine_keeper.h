@@ -70,8 +70,8 @@ private:
     bool lost_ = false;            // the attempt under way has failed
     bool waiting_for_release_ = false;
     bool shown_once_ = false;
-    int failures_ = 0;             // in a row
-    unsigned attempt_ = 0;         // what runs for an earlier attempt is ignored
+    int failures_ = 0;      // in a row
+    unsigned attempt_ = 0;  // what runs for an earlier attempt is ignored
     // Cleared when this goes, for the callbacks the engine may still make.
     std::shared_ptr<EngineKeeper*> self_;
 };

@@ -45,8 +45,10 @@ protected:
                                  ++shown;
                                  lose = std::move(lost);
                              },
-                         .give_up = [this](const char* message,
-                                           const std::string& why) { gave_up.push_back(std::string(message) + " " + why); }},
+                         .give_up =
+                             [this](const char* message, const std::string& why) {
+                                 gave_up.push_back(std::string(message) + " " + why);
+                             }},
                         {.release_limit = 10s, .first_pause = 1s, .retries = 3, .settled = 60s}};
 };
 
@@ -131,8 +133,9 @@ TEST_F(EngineKeeperTest, AWebViewLostSoonCountsAsAFailureAndOneThatLastedClearsT
     }
     EXPECT_TRUE(gave_up.empty());
     lose("the web engine's browser process ended");
-    EXPECT_EQ(gave_up, std::vector<std::string>{
-                           "The web engine stopped and cannot be started again: the web engine's browser process ended"});
+    EXPECT_EQ(gave_up,
+              std::vector<std::string>{
+                  "The web engine stopped and cannot be started again: the web engine's browser process ended"});
 }
 
 }  // namespace

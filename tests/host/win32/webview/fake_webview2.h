@@ -85,9 +85,9 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object) return E_POINTER;
-        for (const IID* known : {&IID_IUnknown, &IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2,
-                                 &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4,
-                                 &IID_ICoreWebView2Environment5})
+        for (const IID* known :
+             {&IID_IUnknown, &IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2,
+              &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4, &IID_ICoreWebView2Environment5})
             if (IsEqualIID(id, *known)) {
                 *object = static_cast<ICoreWebView2Environment5*>(this);
                 AddRef();
@@ -112,8 +112,8 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-        HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
+    HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,

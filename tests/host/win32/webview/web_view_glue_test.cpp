@@ -114,10 +114,11 @@ protected:
                                                                 .bridge = bridge,
                                                                 .page_shown = nullptr,
                                                                 .page_lost = [this] { ++pages_lost; },
-                                                                .engine_lost = [this](const std::string& why) {
-                                                                    ++engines_lost;
-                                                                    last_loss = why;
-                                                                }});
+                                                                .engine_lost =
+                                                                    [this](const std::string& why) {
+                                                                        ++engines_lost;
+                                                                        last_loss = why;
+                                                                    }});
     }
     void TearDown() override { page.reset(); }
 
