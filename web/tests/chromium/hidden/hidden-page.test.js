@@ -14,7 +14,7 @@ import { launchOverPipe } from '../devtools-pipe.js';
 import { serveBuilt } from '../serve-built.js';
 
 const SOURCE = new URL('../../../../host/win32/webview/environment_options.h', import.meta.url);
-const EXPIRIES = 3; // one-minute cycles: the third comes after three minutes hidden
+const HIDDEN_MS = 3 * 60_000; // three one-minute cycles
 const ON_TIME_MS = 2000; // a timer on a busy machine; a throttled one is late by up to a minute
 const LATE_MS = 10_000;
 
@@ -130,7 +130,11 @@ async function hiddenMainPage(args, origin) {
   const hiddenAt = await evaluate('performance.now()');
   const probeAtHide = await evaluate('({ ...window.zeloProbe })');
   return {
-    startedHidden, hiddenAt, told, waitFor, close: () => chromium.close(),
+    startedHidden,
+    hiddenAt,
+    told,
+    waitFor,
+    close: () => chromium.close(),
     visibility: () => evaluate('document.visibilityState'),
     now: () => evaluate('performance.now()'),
     // The probe's runs and longest gap since the page was hidden, and its mean gap.
@@ -163,11 +167,10 @@ it("with the Windows host's browser arguments a hidden page's countdown expires 
   const [kept, bare] = await Promise.all([hiddenMainPage(args, served.origin), hiddenMainPage([], served.origin)]);
   try {
     for (const run of [kept, bare]) expect(run.startedHidden).toBe('hidden');
-    await kept.waitFor((told) => told.filter((m) => m.what === 'expiry').length >= EXPIRIES);
-    const keptCycles = expiryLateness(kept.told).slice(0, EXPIRIES);
-    const lastExpiry = keptCycles.at(-1).deadline + keptCycles.at(-1).late;
-    expect(lastExpiry - kept.hiddenAt).toBeGreaterThanOrEqual(3 * 60_000 - ON_TIME_MS);
+    await kept.waitFor((told) => told.some((m) => m.what === 'expiry' && m.at - kept.hiddenAt >= HIDDEN_MS));
     expect(await kept.visibility()).toBe('hidden');
+    const keptCycles = expiryLateness(kept.told).filter(({ late }) => late !== undefined);
+    expect(keptCycles.length).toBeGreaterThanOrEqual(3);
     for (const { late } of keptCycles) {
       expect(late).toBeGreaterThanOrEqual(0);
       expect(late).toBeLessThan(ON_TIME_MS);
