@@ -23,8 +23,8 @@
 #include "host/bridge/builtin_services.h"
 #include "host/bridge/countdown_keeper.h"
 #include "host/bridge/page_script.h"
-#include "src/app_config.h"
 #include "host/window/window_ops.h"
+#include "src/app_config.h"
 #include "src/app_store.h"
 #include "tests/host/fakes.h"
 
