@@ -66,6 +66,7 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
         .routes = {.bridge = [this](const std::string& text) { setup_.bridge.receive(setup_.window_label, text); },
                    .page_shown = [this] { on_laid_out(); }},
         .process_failed = [this](ICoreWebView2ProcessFailedEventArgs* args) { return on_process_failed(args); },
+        .script_failed = [this](HRESULT outcome) { not_made(outcome, "the page's bridge: "); },
     };
     result = set_up_page(view_.Get(), environment_.Get(), page, page_url(setup_.page));
     if (FAILED(result)) return not_made(result, "the web view's page: ");

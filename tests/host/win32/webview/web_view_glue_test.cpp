@@ -257,6 +257,13 @@ TEST_F(WebViewPageTest, AWebViewThatCannotBeMadeIsReportedAsLostWithTheReason) {
     EXPECT_NE(last_loss.find("(0x80004005)"), std::string::npos) << last_loss;
 }
 
+TEST_F(WebViewPageTest, ABridgeScriptThatCannotBeAddedIsReportedAsLostAndNothingIsLoaded) {
+    view().script_added->Invoke(E_ACCESSDENIED, nullptr);
+    EXPECT_EQ(view().calls, std::vector<std::string>{"script"});
+    EXPECT_EQ(engines_lost, 1);
+    EXPECT_EQ(last_loss.rfind("the page's bridge: ", 0), 0u) << last_loss;
+}
+
 TEST_F(WebViewPageTest, ClosesTheWebViewWhenDestroyedAndLeavesTheBridge) {
     page.reset();
     EXPECT_TRUE(controller.closed);
