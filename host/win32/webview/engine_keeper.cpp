@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "host/base/fatal.h"
-
 #include "host/win32/webview/com_callback.h"
 #include "host/win32/webview/com_query.h"
 #include "host/win32/wide_text.h"
