@@ -17,6 +17,8 @@ const SOURCE = new URL('../../../../host/win32/webview/environment_options.h', i
 const HIDDEN_MS = 3 * 60_000; // three one-minute cycles
 const ON_TIME_MS = 2000; // a timer on a busy machine; a throttled one is late by up to a minute
 const LATE_MS = 10_000;
+// A cycle is told a moment after it begins, so its deadline as reckoned here may be that late.
+const KEEP_CALL_MS = 50;
 
 /** The arguments the Windows host passes: the string literals of kHiddenPageTimerArguments. */
 function programBrowserArguments() {
@@ -152,7 +154,7 @@ function expiryLateness(told) {
     .filter((m) => m.what === 'cycle')
     .map((cycle) => {
       const deadline = cycle.at + cycle.leftMs;
-      const expiry = expiries.find((at) => at >= deadline - 50);
+      const expiry = expiries.find((at) => at >= deadline - KEEP_CALL_MS);
       return { deadline, late: expiry === undefined ? undefined : expiry - deadline };
     });
 }
@@ -172,7 +174,7 @@ it("with the Windows host's browser arguments a hidden page's countdown expires 
     const keptCycles = expiryLateness(kept.told).filter(({ late }) => late !== undefined);
     expect(keptCycles.length).toBeGreaterThanOrEqual(3);
     for (const { late } of keptCycles) {
-      expect(late).toBeGreaterThanOrEqual(0);
+      expect(late).toBeGreaterThanOrEqual(-KEEP_CALL_MS);
       expect(late).toBeLessThan(ON_TIME_MS);
     }
     const keptProbe = await kept.probe();
