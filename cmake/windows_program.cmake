@@ -98,6 +98,12 @@ if(BUILD_TESTING)
   target_link_libraries(tell_stand_in_page PRIVATE zelo_win32)
   # What the installer tests run to hold a file in the web engine's folder, as its processes do.
   add_executable(hold_file tests/host/win32/helpers/hold_file.cpp)
+  # What the program tests run to see the message box of an error the program cannot go on after.
+  add_executable(fatal_box_helper WIN32 tests/host/win32/helpers/fatal_box_helper.cpp)
+  target_link_libraries(fatal_box_helper PRIVATE zelo_win32)
+  add_executable(read_message_box tests/host/win32/helpers/read_message_box.cpp)
+  target_link_libraries(read_message_box PRIVATE zelo_win32)
+  target_link_options(read_message_box PRIVATE -municode)
 
   # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
   # where no WebView2 Runtime is installed, and the test build's window and tray icon.

@@ -11,12 +11,13 @@
 // question whenever the window comes on screen from hidden, whatever brought it (+page.svelte).
 
 import { goto } from '$app/navigation';
+import { windowOnScreen } from './host-bridge.js';
 
 export const QUESTION_ID = 'question';
 
 /** @param {(path: string) => Promise<void>} navigate */
 export async function turnToQuestion(navigate = goto) {
-  if (!document.hidden && document.hasFocus()) return;
+  if (windowOnScreen() && document.hasFocus()) return;
   if (location.pathname !== '/') await navigate('/');
   focusQuestion();
 }

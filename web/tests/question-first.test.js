@@ -8,10 +8,6 @@ import Timer from '../routes/Timer.svelte';
 import { installFakeHost, settle } from './fake-host.js';
 import { resetViewState } from './view-state.js';
 
-function setHidden(hidden) {
-  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-}
-
 describe('the question first', () => {
   let host;
 
@@ -26,7 +22,6 @@ describe('the question first', () => {
     host.remove();
     vi.restoreAllMocks();
     vi.useRealTimers();
-    setHidden(false);
     history.replaceState(null, '', '/');
   });
 
@@ -39,20 +34,41 @@ describe('the question first', () => {
     const control = timer.container.querySelector('.timer-ctrl-btn');
     currentTimerOption.set({ time: 1, isDefault: true });
     control.focus();
-    setHidden(true);
+    host.setOnScreen(false);
     vi.advanceTimersByTime(61_000);
     await settle();
     expect(host.count('show_window')).toBe(1);
     expect(document.activeElement).toBe(question());
     expect([question().tagName, question().tabIndex]).toEqual(['H1', -1]);
 
-    setHidden(false);
+    host.setOnScreen(true);
+    vi.advanceTimersByTime(1_000);  // past the quiet second after the window came on screen
     for (const type of ['keydown', 'keypress', 'keyup'])
       document.activeElement.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', bubbles: true }));
     vi.advanceTimersByTime(0);
     flushSync();
     expect(host.count('plugin:window|hide')).toBe(1);
     expect(control.title).toBe('Stop Timer');
+  });
+
+  // The document stays visible throughout, as a web view kept visible in a hidden window does:
+  // only the window's word counts.
+  it('the question takes the focus each time the window comes on screen from hidden, not when brought to the front', async () => {
+    host.setOnScreen(true);
+    render(MainPage);
+    const gear = document.querySelector('.settings-btn');
+    const steps = [
+      { onScreen: true, focused: gear },
+      { onScreen: false, focused: gear },
+      { onScreen: true, focused: question() },
+      { onScreen: true, focused: gear }
+    ];
+    for (const { onScreen, focused } of steps) {
+      gear.focus();
+      host.setOnScreen(onScreen);
+      expect(document.hidden).toBe(false);
+      expect(document.activeElement).toBe(focused);
+    }
   });
 
   it.each([
@@ -65,7 +81,7 @@ describe('the question first', () => {
     if (path === '/') render(MainPage);
     const field = document.body.appendChild(document.createElement('input'));
     field.focus();
-    setHidden(hidden);
+    host.setOnScreen(!hidden);
     vi.spyOn(document, 'hasFocus').mockReturnValue(active);
     const navigate = vi.fn(async (to) => {
       field.remove();

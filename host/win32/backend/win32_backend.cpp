@@ -13,9 +13,11 @@
 #include "host/win32/desktop/notification_state_watch.h"
 #include "host/win32/desktop/session_watch.h"
 #include "host/win32/desktop/single_instance.h"
+#include "host/win32/fatal_box.h"
 #include "host/win32/loop/message_loop.h"
 #include "host/win32/loop/message_timer.h"
 #include "host/win32/tray/tray_icon.h"
+#include "host/win32/webview/engine_keeper.h"
 #include "host/win32/webview/webview2_runtime.h"
 #include "host/win32/wide_text.h"
 #ifdef ZELO_WEB_VIEW_STAND_IN
@@ -56,10 +58,16 @@ struct ComApartment {
     ComApartment& operator=(const ComApartment&) = delete;
 };
 
+// Errors after which the program cannot go on are shown in a message box from the start.
+struct FatalErrorsInABox {
+    explicit FatalErrorsInABox(std::string_view product_name) { win32::show_fatal_errors_in_a_box(product_name); }
+};
+
 class Win32Backend final : public Backend {
 public:
     explicit Win32Backend(const BackendConfig& config)
         : config_(config),
+          fatal_box_(config.main_window.title),
           runtime_(runtime_or_end(config.main_window.title)),
           instance_(win32::wide(config.identifier)) {}
 
@@ -130,15 +138,22 @@ private:
         // Without it the engine would keep its data beside the program.
         if (user_data.empty())
             fatal("building the application failed:", "the local application-data folder cannot be found");
-        runtime_->create_environment(user_data, [this](HRESULT result,
-                                                       Microsoft::WRL::ComPtr<ICoreWebView2Environment> made) {
-            if (FAILED(result))
-                fatal("building the application failed:", "the web engine cannot start: " + win32::error_text(result));
-            windows_->show_page(std::move(made), [this] { loop_.post([this] { start_web_view(); }); });
-        });
+        engine_.emplace(timer_,
+                        win32::EngineKeeper::Steps{
+                            .make_environment =
+                                [this, user_data](const win32::EngineKeeper::EnvironmentReady& ready) {
+                                    runtime_->create_environment(user_data, ready);
+                                },
+                            .show =
+                                [this](win32::EngineKeeper::Environment environment, win32::EngineKeeper::Lost lost) {
+                                    windows_->show_page(std::move(environment), lost);
+                                },
+                        });
+        engine_->start();
     }
 
     const BackendConfig config_;
+    FatalErrorsInABox fatal_box_;
     ComApartment com_;
     std::optional<win32::WebView2Runtime> runtime_;  // none in the test build's stand-in
     win32::SingleInstance instance_;
@@ -149,6 +164,7 @@ private:
     win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
     std::optional<win32::NotificationStateWatch> busy_signs_;
     std::optional<win32::SessionWatch> session_;
+    std::optional<win32::EngineKeeper> engine_;
 #ifdef ZELO_WEB_VIEW_STAND_IN
     std::optional<win32::StandInPage> stand_in_page_;
 #endif

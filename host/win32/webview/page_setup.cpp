@@ -4,7 +4,6 @@
 
 #include <iostream>
 
-#include "host/base/fatal.h"
 #include "host/bridge/page_script.h"
 #include "host/win32/webview/app_origin_requests.h"
 #include "host/win32/webview/com_query.h"
@@ -94,10 +93,14 @@ HRESULT set_up_page(ICoreWebView2* view, ICoreWebView2Environment* environment, 
     if (FAILED(result)) return result;
     const std::wstring script = wide(page_bridge_script(setup.window_label, kWebView2PageEngine));
     // The page is loaded only once the script is sure to run in it.
-    auto* added = ScriptAdded::make([view = ComPtr<ICoreWebView2>(view), url](HRESULT outcome, LPCWSTR) {
-        if (FAILED(outcome)) fatal("building the application failed:", "the page's bridge: " + error_text(outcome));
-        return view->Navigate(url.c_str());
-    });
+    auto* added = ScriptAdded::make(
+        [view = ComPtr<ICoreWebView2>(view), url, failed = setup.script_failed](HRESULT outcome, LPCWSTR) {
+            if (FAILED(outcome)) {
+                failed(outcome);
+                return S_OK;
+            }
+            return view->Navigate(url.c_str());
+        });
     const HRESULT started = view->AddScriptToExecuteOnDocumentCreated(script.c_str(), added);
     added->Release();
     return started;

@@ -17,6 +17,8 @@ struct PageSetup {
     PageMessageRoutes routes;
     // A process of the engine ended.
     std::function<HRESULT(ICoreWebView2ProcessFailedEventArgs*)> process_failed;
+    // The bridge script could not be added, so the page is not loaded.
+    std::function<void(HRESULT)> script_failed;
 };
 
 // The origin's root, where the page "index.html" is loaded; any other page is joined to it.

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "host/base/fatal.h"
 #include "host/base/start_steps.h"
 #include "host/win32/webview/com_query.h"
 #include "host/win32/webview/page_handlers.h"
@@ -35,8 +34,7 @@ WebViewPage::WebViewPage(HWND window, ComPtr<ICoreWebView2Environment> environme
         });
     const HRESULT started = environment_->CreateCoreWebView2Controller(window_, created);
     created->Release();
-    if (FAILED(started))
-        fatal("building the application failed:", "the web view cannot be made: " + error_text(started));
+    if (FAILED(started)) not_made(started, "the web view cannot be made: ");
 }
 
 WebViewPage::~WebViewPage() {
@@ -47,7 +45,7 @@ WebViewPage::~WebViewPage() {
 
 HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controller* controller) {
     if (FAILED(result) || !controller)
-        fatal("building the application failed:", "the web view cannot be made: " + error_text(result));
+        return not_made(FAILED(result) ? result : E_POINTER, "the web view cannot be made: ");
     controller_ = controller;
     if (const auto colours = query<ICoreWebView2Controller2>(controller_.Get(), IID_ICoreWebView2Controller2))
         colours->put_DefaultBackgroundColor(kBackground);
@@ -57,29 +55,47 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
     RECT client{};
     GetClientRect(window_, &client);
     fit_to(client);
-    set_visible(seen(window_));
+    controller_->put_IsVisible(FALSE);  // until the page is laid out
     if (GetFocus() == window_) take_focus();
 
     result = controller_->get_CoreWebView2(&view_);
-    if (FAILED(result)) fatal("building the application failed:", "the web view cannot be made: " + error_text(result));
+    if (FAILED(result)) return not_made(result, "the web view cannot be made: ");
     PageSetup page{
         .window_label = setup_.window_label,
         .assets = setup_.assets,
         .routes = {.bridge = [this](const std::string& text) { setup_.bridge.receive(setup_.window_label, text); },
-                   .page_shown =
-                       [this] {
-                           mark_start_step("page_laid_out");
-                           if (setup_.page_shown) setup_.page_shown();
-                       }},
+                   .page_shown = [this] { on_laid_out(); }},
         .process_failed = [this](ICoreWebView2ProcessFailedEventArgs* args) { return on_process_failed(args); },
+        .script_failed = [this](HRESULT outcome) { not_made(outcome, "the page's bridge: "); },
     };
     result = set_up_page(view_.Get(), environment_.Get(), page, page_url(setup_.page));
-    if (FAILED(result)) fatal("building the application failed:", "the web view's page: " + error_text(result));
+    if (FAILED(result)) return not_made(result, "the web view's page: ");
     return S_OK;
 }
 
-// Whatever ended the page's process, the countdown lives in that page: load it again in a new
-// one. Without the browser process the web view itself is gone and is made anew.
+// Each page starts in a hidden web view, is laid out there and then shown, as on the other
+// platforms: the router keeps the focus where the page put it only then. From then on the web
+// view stays visible, hidden window or not: a web view that is not is in the engine's background
+// state, where timers wake once a second at most and far less after some minutes, and the
+// countdown lives in the page. The page hears whether the window shows it from the window
+// itself (tell_on_screen).
+void WebViewPage::on_laid_out() {
+    mark_start_step("page_laid_out");
+    controller_->put_IsVisible(TRUE);
+    // A page loaded again while its window is on screen; the window tells the first show itself.
+    if (seen(window_)) tell_on_screen(true);
+    if (setup_.page_shown) setup_.page_shown();
+}
+
+HRESULT WebViewPage::not_made(HRESULT result, const char* step) {
+    if (setup_.engine_lost) setup_.engine_lost(step + error_text(result));
+    return S_OK;
+}
+
+// The countdown lives in the page: when the page's process ends, the page is loaded again in a
+// new one; without the browser process the web view itself is gone and is made anew. A page
+// that stops answering is left alone: the engine reports that every few seconds while the page
+// or the whole machine is merely busy, and loading the page again would start a new cycle.
 HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
     COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
     const HRESULT result = args->get_ProcessFailedKind(&kind);
@@ -88,17 +104,14 @@ HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args
         case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
             std::cerr << "The web engine's browser process ended; making the web view again." << std::endl;
             if (setup_.page_lost) setup_.page_lost();
-            if (setup_.engine_lost) setup_.engine_lost();  // may destroy this
+            if (setup_.engine_lost) setup_.engine_lost("the web engine's browser process ended");
             return S_OK;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-            std::cerr << "The page's web process "
-                      << (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ? "ended"
-                                                                                         : "stopped answering")
-                      << "; loading the page again." << std::endl;
+            std::cerr << "The page's web process ended; loading the page again." << std::endl;
             if (setup_.page_lost) setup_.page_lost();
+            controller_->put_IsVisible(FALSE);
             return view_->Navigate(page_url(setup_.page).c_str());
-        default: return S_OK;  // the engine starts its helper processes again itself
+        default: return S_OK;  // a busy page, or a helper process the engine starts again itself
     }
 }
 
@@ -110,11 +123,9 @@ void WebViewPage::fit_to(const RECT& client_area) {
     if (controller_) controller_->put_Bounds(client_area);
 }
 
-// A hidden web view stops painting; its timers keep running (environment_options.h), and the
-// page sees itself hidden, as it does on the other platforms.
-void WebViewPage::set_visible(bool visible) {
-    if (controller_) controller_->put_IsVisible(visible);
-}
+// The web view stays visible while the window is hidden (on_laid_out): a hidden window shows
+// nothing of it anyway.
+void WebViewPage::set_visible(bool) {}
 
 void WebViewPage::window_moved() {
     if (controller_) controller_->NotifyParentWindowPositionChanged();

@@ -26,9 +26,9 @@ public:
         std::function<void()> page_shown;
         // The page is lost with its process, and another is about to be loaded in its place.
         std::function<void()> page_lost;
-        // The engine's browser process ended: the web view is gone, and a new one needs a new
-        // environment.
-        std::function<void()> engine_lost;
+        // The engine's browser process ended, or the web view could not be made (`why` says
+        // which): a new web view needs a new environment. It must not destroy this page at once.
+        std::function<void(const std::string& why)> engine_lost;
     };
 
     // Starts making the web view in `window`, which must outlive this.
@@ -50,6 +50,9 @@ public:
 private:
     HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
     HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+    void on_laid_out();
+    // Tells that the web view cannot be made, and leaves it.
+    HRESULT not_made(HRESULT result, const char* step);
 
     HWND window_;
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;

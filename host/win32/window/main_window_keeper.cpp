@@ -17,7 +17,7 @@ MainWindow& MainWindowKeeper::main() {
 }
 
 void MainWindowKeeper::show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
-                                 std::function<void()> engine_lost) {
+                                 std::function<void(const std::string&)> engine_lost) {
     MainWindow& window = main();
     window.set_content(nullptr);
     page_.reset();

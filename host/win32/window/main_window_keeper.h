@@ -45,8 +45,10 @@ public:
     void on_main_window_active(std::function<void(bool active)> changed);
 
     // Puts a web view made in `environment` into the main window (in place of the one it had),
-    // loading the window's page. `engine_lost` runs when the engine's browser process ends.
-    void show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment, std::function<void()> engine_lost);
+    // loading the window's page. `engine_lost` runs when the engine's browser process ends or
+    // the web view cannot be made, with the reason.
+    void show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                   std::function<void(const std::string&)> engine_lost);
 
 private:
     const WindowOptions& main_options_;

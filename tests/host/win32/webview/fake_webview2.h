@@ -71,6 +71,73 @@ public:
     HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override { return E_NOTIMPL; }
 };
 
+// An environment of a runtime that tells when its browser process has ended: it keeps the
+// handler it is given (until removed) for the test to call.
+class FakeWatchedEnvironment final : public ICoreWebView2Environment5 {
+public:
+    ComPtr<ICoreWebView2BrowserProcessExitedEventHandler> exited;
+    int removed = 0;
+
+    // Raises BrowserProcessExited, as the engine does once the browser's processes are gone.
+    void browser_exited() {
+        if (exited) exited->Invoke(this, nullptr);
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!object) return E_POINTER;
+        for (const IID* known :
+             {&IID_IUnknown, &IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2,
+              &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4, &IID_ICoreWebView2Environment5})
+            if (IsEqualIID(id, *known)) {
+                *object = static_cast<ICoreWebView2Environment5*>(this);
+                AddRef();
+                return S_OK;
+            }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+    ULONG references = 1;
+
+    HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                                                       EventRegistrationToken* token) override {
+        exited = handler;
+        token->value = 7;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override {
+        if (token.value == 7) exited.Reset();
+        ++removed;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
+                                                        ICoreWebView2WebResourceResponse**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
+                                                             EventRegistrationToken*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR, LPCWSTR, IStream*, LPCWSTR,
+                                                       ICoreWebView2WebResourceRequest**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
+        HWND, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND, IUnknown**) override { return E_NOTIMPL; }
+};
+
 class FakeResourceRequest final : public FakeCom<ICoreWebView2WebResourceRequest, IID_ICoreWebView2WebResourceRequest> {
 public:
     explicit FakeResourceRequest(std::wstring url) : url(std::move(url)) {}
@@ -156,6 +223,19 @@ public:
     }
 };
 
+// A failure of one of the engine's processes, of the given kind.
+class FakeProcessFailure final
+    : public FakeCom<ICoreWebView2ProcessFailedEventArgs, IID_ICoreWebView2ProcessFailedEventArgs> {
+public:
+    explicit FakeProcessFailure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind(kind) {}
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+
+    HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* out) override {
+        *out = kind;
+        return S_OK;
+    }
+};
+
 // A web view that records what the program asks of it and keeps the handlers it is given.
 class FakeWebView final : public StubCoreWebView2 {
 public:
@@ -221,11 +301,18 @@ public:
     }
 };
 
-// A controller that hands out its web view; everything else it refuses.
+// A controller that hands out its web view and records what it is told to show; everything
+// else it refuses.
 class FakeController final : public StubCoreWebView2Controller {
 public:
     FakeWebView view;
     bool closed = false;
+    std::vector<BOOL> visibility;  // each IsVisible set, in order
+
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+        visibility.push_back(visible);
+        return S_OK;
+    }
 
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** out) override {
         view.AddRef();

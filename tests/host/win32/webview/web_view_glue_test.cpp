@@ -113,7 +113,12 @@ protected:
                                                                 .assets = kAssets,
                                                                 .bridge = bridge,
                                                                 .page_shown = nullptr,
-                                                                .engine_lost = nullptr});
+                                                                .page_lost = [this] { ++pages_lost; },
+                                                                .engine_lost =
+                                                                    [this](const std::string& why) {
+                                                                        ++engines_lost;
+                                                                        last_loss = why;
+                                                                    }});
     }
     void TearDown() override { page.reset(); }
 
@@ -125,6 +130,8 @@ protected:
     FakeEnvironment environment;
     FakeController controller;
     std::unique_ptr<WebViewPage> page;
+    int pages_lost = 0, engines_lost = 0;
+    std::string last_loss;
 };
 
 TEST_F(WebViewPageTest, AddsTheBridgeScriptBeforeLoadingTheOriginsRoot) {
@@ -171,16 +178,93 @@ TEST_F(WebViewPageTest, APageCallReachesTheBridgeAndItsAnswerRunsInThePage) {
     EXPECT_EQ(view().executed.size(), 1u);
 }
 
-TEST_F(WebViewPageTest, ReloadsThePageWhenItsProcessEndsAndClosesTheWebViewWhenDestroyed) {
-    struct Failure final : FakeCom<ICoreWebView2ProcessFailedEventArgs, IID_ICoreWebView2ProcessFailedEventArgs> {
-        HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
-            *kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
-            return S_OK;
-        }
-    } failure;
-    ASSERT_EQ(view().process_failed->Invoke(&view(), &failure), S_OK);
+// The page is loaded again only when its process is gone. A page that stops answering is
+// reported every few seconds while the machine is busy: loading it again would restart its
+// countdown each time.
+TEST_F(WebViewPageTest, OnlyAnEndedPageProcessLoadsThePageAgainAndOnlyALostBrowserMakesANewWebView) {
+    const struct {
+        COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+        bool page_loaded_again, page_lost, engine_lost;
+    } cases[] = {
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, true, true, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, false, false, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, false, true, true},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, false, false, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, false, false, false},
+        {COREWEBVIEW2_PROCESS_FAILED_KIND_UTILITY_PROCESS_EXITED, false, false, false},
+    };
+    view().script_added->Invoke(S_OK, L"id");  // the first load
+    for (const auto& c : cases) {
+        const size_t loads = view().calls.size();
+        pages_lost = engines_lost = 0;
+        FakeProcessFailure failure(c.kind);
+        // Unresponsiveness comes again and again while the page is busy.
+        for (int time = 0; time < 3; ++time) ASSERT_EQ(view().process_failed->Invoke(&view(), &failure), S_OK);
+        EXPECT_EQ(view().calls.size() - loads, c.page_loaded_again ? 3u : 0u) << c.kind;
+        EXPECT_EQ(pages_lost, c.page_lost ? 3 : 0) << c.kind;
+        EXPECT_EQ(engines_lost, c.engine_lost ? 3 : 0) << c.kind;
+    }
     EXPECT_EQ(view().navigated_to, L"zelo://localhost/");
+}
 
+// A web view that is not visible is in the engine's background state, where the page's timers
+// are throttled: it stays visible whatever the window does, and the page hears from the window
+// whether it is on screen. Each page is loaded hidden and shown once laid out.
+TEST_F(WebViewPageTest, EachPageLoadsHiddenThenTheWebViewStaysVisibleWhileTheWindowHidesAndShows) {
+    const auto laid_out = [&] {
+        FakeMessageArgs shown(L"zelo://localhost/", LR"({"channel":"zeloPageShown","text":""})");
+        ASSERT_EQ(view().message_received->Invoke(&view(), &shown), S_OK);
+    };
+    view().script_added->Invoke(S_OK, L"id");
+    EXPECT_EQ(controller.visibility, std::vector<BOOL>{FALSE});
+    laid_out();
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE}));
+
+    for (const bool window_seen : {false, true, false}) {
+        page->set_visible(window_seen);
+        page->tell_on_screen(window_seen);
+    }
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE}));
+    EXPECT_EQ(view().executed, (std::vector<std::wstring>{L"window.__ZELO__?.windowOnScreen?.(false)",
+                                                          L"window.__ZELO__?.windowOnScreen?.(true)",
+                                                          L"window.__ZELO__?.windowOnScreen?.(false)"}));
+
+    // The page loaded again after its process ended starts hidden too.
+    FakeProcessFailure ended(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    ASSERT_EQ(view().process_failed->Invoke(&view(), &ended), S_OK);
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE, FALSE}));
+    laid_out();
+    EXPECT_EQ(controller.visibility, (std::vector<BOOL>{FALSE, TRUE, FALSE, TRUE}));
+}
+
+TEST_F(WebViewPageTest, AWebViewThatCannotBeMadeIsReportedAsLostWithTheReason) {
+    page.reset();
+    engines_lost = 0;
+    environment.controller = nullptr;  // the engine answers E_FAIL
+    page = std::make_unique<WebViewPage>(nullptr, ComPtr<ICoreWebView2Environment>(&environment),
+                                         WebViewPage::Setup{.window_label = "main",
+                                                            .page = "index.html",
+                                                            .assets = kAssets,
+                                                            .bridge = bridge,
+                                                            .page_shown = nullptr,
+                                                            .page_lost = nullptr,
+                                                            .engine_lost = [this](const std::string& why) {
+                                                                ++engines_lost;
+                                                                last_loss = why;
+                                                            }});
+    EXPECT_EQ(engines_lost, 1);
+    EXPECT_EQ(last_loss.rfind("the web view cannot be made: ", 0), 0u) << last_loss;
+    EXPECT_NE(last_loss.find("(0x80004005)"), std::string::npos) << last_loss;
+}
+
+TEST_F(WebViewPageTest, ABridgeScriptThatCannotBeAddedIsReportedAsLostAndNothingIsLoaded) {
+    view().script_added->Invoke(E_ACCESSDENIED, nullptr);
+    EXPECT_EQ(view().calls, std::vector<std::string>{"script"});
+    EXPECT_EQ(engines_lost, 1);
+    EXPECT_EQ(last_loss.rfind("the page's bridge: ", 0), 0u) << last_loss;
+}
+
+TEST_F(WebViewPageTest, ClosesTheWebViewWhenDestroyedAndLeavesTheBridge) {
     page.reset();
     EXPECT_TRUE(controller.closed);
     // The page is no longer the bridge's: an answer for it goes nowhere.
