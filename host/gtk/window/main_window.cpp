@@ -43,8 +43,6 @@ GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
 // The page's own background colours, dark and light.
 constexpr const char* kDarkBackground = "#121212";
 constexpr const char* kLightBackground = "#f9f9f9";
-// A page that never says it shows something still gets its window mapped after this long.
-constexpr guint kRevealCeilingMs = 2000;
 
 bool dark_theme_preferred() {
     gboolean dark = FALSE;
@@ -118,10 +116,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk_window_set_decorated(window_.get(), options.decorations);
     gtk_window_set_deletable(window_.get(), options.closable);
     gtk3::set_skip_taskbar_and_pager(window_.get(), options.skip_taskbar);
-    gtk3::set_keep_above(window_.get(), options.always_on_top);
+    presence_.set_always_on_top(options.always_on_top);
     gtk3::set_focus_on_map(window_.get(), options.focused);
-    focused_on_map_ = options.focused;
-    always_on_top_ = options.always_on_top;
     // Tiling window managers (i3, sway) float a utility window at its own size and place instead
     // of stretching it over a tile. A dialog would float too, but mutter gives a dialog without a
     // parent a taskbar entry whatever the window asks for.
@@ -171,12 +167,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     run_setup_hook();
     gtk_widget_show(GTK_WIDGET(view_));
     // Mapped once the page shows something, or after the ceiling if it never says so.
-    if (options.visible) {
-        focus_when_revealed_ = options.focused;
-        reveal_timeout_ = g_timeout_add(kRevealCeilingMs, on_reveal_timeout, this);
-    } else {
-        revealed_ = true;
-    }
+    presence_.start(options.visible, options.focused);
 }
 
 void MainWindow::paint_background(const char* colour) {
@@ -190,75 +181,35 @@ void MainWindow::paint_background(const char* colour) {
                                    GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-void MainWindow::reveal() {
-    if (revealed_) return;
-    if (reveal_held_) {
-        reveal_waiting_ = true;
-        return;
-    }
-    revealed_ = true;
-    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
-    reveal_timeout_ = 0;
-    gtk_widget_show(GTK_WIDGET(window_.get()));
-    if (focus_when_revealed_) focus();
-}
-
-void MainWindow::release_reveal() {
-    reveal_held_ = false;
-    if (std::exchange(reveal_waiting_, false)) reveal();
-}
-
 void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*) {
     mark_start_step("page_laid_out");
-    reveal();
-}
-
-gboolean MainWindow::on_reveal_timeout(gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    self->reveal_timeout_ = 0;
-    self->reveal();
-    return G_SOURCE_REMOVE;
+    presence_.page_laid_out();
 }
 
 // The quiet moment in which the page takes no key as an answer starts when the person can first
 // see the page: the first time the view is drawn after the window was mapped.
 gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*) {
     if (const auto at = std::exchange(place_when_mapped_, std::nullopt)) gtk3::move(window_.get(), at->x, at->y);
-    awaiting_first_draw_ = true;
+    presence_.mapped();
     gtk_widget_queue_draw(GTK_WIDGET(view_));
     return FALSE;
 }
 
 gboolean MainWindow::on_view_drawn(GtkWidget*, cairo_t*) {
-    if (std::exchange(awaiting_first_draw_, false)) {
-        drawn_since_map_ = true;
-        tell_page_on_screen(true);
-    }
+    presence_.first_drawn();
     return FALSE;
 }
 
 gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*) {
-    awaiting_first_draw_ = drawn_since_map_ = false;
-    tell_page_on_screen(false);
+    presence_.unmapped();
     return FALSE;
 }
 
-void MainWindow::on_active_changed(GObject*, GParamSpec*) {
-    if (staying_above_ && gtk_window_is_active(window_.get())) stop_staying_above();
-}
+void MainWindow::on_active_changed(GObject*, GParamSpec*) { presence_.active_changed(gtk_window_is_active(window_.get())); }
 
-void MainWindow::tell_page_on_screen(bool on_screen) {
-    on_screen_since_ = on_screen ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
-    run_script(std::string("window.__ZELO__?.windowOnScreen?.(") + (on_screen ? "true" : "false") + ")");
-}
-
-void MainWindow::stop_staying_above() {
-    staying_above_ = false;
-    gtk3::set_keep_above(window_.get(), always_on_top_);
-}
+void MainWindow::tell_page_on_screen(bool on_screen) { run_script(window_on_screen_script(on_screen)); }
 
 MainWindow::~MainWindow() {
-    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
     if (window_.get()) {
         bridge_.detach_page(label_);
         forget_window();
@@ -290,23 +241,26 @@ void MainWindow::run_setup_hook() {
     if (is_wayland(gdk_window)) return;
     if (!gtk3::is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
     // The frame-shadow extension of other platforms has no counterpart here.
-    place_where_person_works();
+    presence_.place_where_person_works();
 }
 
-void MainWindow::place_where_person_works() {
+std::optional<PersonsDesktop> MainWindow::read_persons_desktop() {
     GdkWindow* gdk_window = native();
-    if (!gtk3::is_x11(gdk_window)) return;  // on Wayland the compositor places every window
-    if (is_maximized()) return;             // the window manager keeps it filling its monitor
+    if (!gtk3::is_x11(gdk_window)) return std::nullopt;  // on Wayland the compositor places every window
+    return gtk::read_persons_desktop(gdk_window);
+}
+
+Rect MainWindow::frame() {
     const int s = scale();
     Point at = hidden_at_.value_or(Point{});
     if (!hidden_at_ || is_visible()) gtk3::position(window_.get(), &at.x, &at.y);
     int width, height;
     gtk3::size(window_.get(), &width, &height);
-    const Rect window{at.x * s, at.y * s, width * s, height * s};
-    const auto wanted = position_coming_forward(read_persons_desktop(gdk_window), window, moved_by_person_);
-    if (!wanted) fatal("Can't center window.", "no monitor is near the window");
-    if (wanted->x != window.x || wanted->y != window.y) moved_by_person_ = false;
-    place({wanted->x / s, wanted->y / s});
+    return {at.x * s, at.y * s, width * s, height * s};
+}
+
+void MainWindow::put_at(Point at) {
+    place({at.x / scale(), at.y / scale()});
     gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
 }
 
@@ -321,41 +275,27 @@ void MainWindow::place(Point at) {
 
 void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
     assert_loop_thread();
-    gtk3::set_skip_taskbar_and_pager(window_.get(), !enabled);
-    end_process_on_close_ = enabled ? std::move(end_process) : nullptr;
+    presence_.use_taskbar_instead_of_tray(enabled, std::move(end_process));
 }
 
-gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*) {
-    if (end_process_on_close_) {
-        end_process_on_close_();
-        return FALSE;
-    }
-    // The tray icon can bring the window back, and so can the countdown: closing only hides it,
-    // as the page's cross does, and the page with its countdown goes on.
-    hide();
-    return TRUE;
-}
+void MainWindow::taskbar_entry(bool present) { gtk3::set_skip_taskbar_and_pager(window_.get(), !present); }
+
+// Closing the window that ends the program lets GTK destroy it.
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*) { return presence_.close_requested() ? FALSE : TRUE; }
 
 // Another client destroyed the native window, and the watch has taken the widget down. Without a
 // tray icon that is the close command; with one, the window is hidden, as after closing, and gets
 // a new native window, while the page and its countdown go on in the same web view.
 void MainWindow::on_native_window_lost() {
-    if (end_process_on_close_) {
-        end_process_on_close_();
-        return;
-    }
-    revealed_ = true;
+    if (!presence_.native_window_lost()) return;
     hidden_at_.reset();
-    moved_by_person_ = false;
     gtk_widget_realize(GTK_WIDGET(window_.get()));
-    place_where_person_works();
+    presence_.place_where_person_works();
 }
 
 void MainWindow::on_destroy(GtkWidget*) {
     bridge_.detach_page(label_);
-    revealed_ = true;
-    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
-    reveal_timeout_ = 0;
+    presence_.destroyed();
     forget_window();  // destroying a window in its "destroy" handler does nothing more
 }
 
@@ -401,7 +341,7 @@ void MainWindow::run_script(const std::string& script) {
 
 GdkWindowState MainWindow::state() { return native() ? gdk_window_get_state(native()) : GdkWindowState(0); }
 
-GdkRectangle MainWindow::frame() {
+GdkRectangle MainWindow::frame_extents() {
     GdkRectangle frame{};
     if (native()) gdk_window_get_frame_extents(native(), &frame);
     return frame;
@@ -416,7 +356,7 @@ Point MainWindow::inner_position() {
 }
 
 Point MainWindow::outer_position() {
-    const GdkRectangle f = frame();
+    const GdkRectangle f = frame_extents();
     return {f.x * scale(), f.y * scale()};
 }
 
@@ -427,7 +367,7 @@ Size MainWindow::inner_size() {
 }
 
 Size MainWindow::outer_size() {
-    const GdkRectangle f = frame();
+    const GdkRectangle f = frame_extents();
     return {f.width * scale(), f.height * scale()};
 }
 
@@ -482,47 +422,53 @@ void MainWindow::minimize() { gtk3::minimize(window_.get()); }
 void MainWindow::unminimize() { gtk3::unminimize(window_.get()); }
 void MainWindow::show() {
     assert_loop_thread();
-    // A window still waiting for its page is mapped, and focused, as soon as the page shows.
-    if (!revealed_) {
-        focus_when_revealed_ = true;
-        return;
-    }
-    place_where_person_works();
-    gtk_widget_show(GTK_WIDGET(window_.get()));
+    presence_.show();
 }
 void MainWindow::hide() {
     assert_loop_thread();
-    revealed_ = true;  // a page that hides its window before it was mapped keeps it hidden
+    presence_.hide();
+}
+void MainWindow::close() { gtk_window_close(window_.get()); }
+void MainWindow::set_always_on_top(bool on_top) { presence_.set_always_on_top(on_top); }
+void MainWindow::set_size(Size size) { gtk3::resize(window_.get(), size.width / scale(), size.height / scale()); }
+void MainWindow::set_position(Point position) {
+    // A window put somewhere by its page is kept there as one the person dragged.
+    hidden_at_.reset();
+    presence_.moved_by_person();
+    place({position.x / scale(), position.y / scale()});
+}
+void MainWindow::focus() {
+    assert_loop_thread();
+    presence_.focus();
+}
+void MainWindow::show_without_focus() {
+    assert_loop_thread();
+    presence_.show_without_focus();
+}
+std::optional<std::chrono::milliseconds> MainWindow::shown_for() { return presence_.shown_for(); }
+
+bool MainWindow::shown() { return gtk_widget_get_visible(GTK_WIDGET(window_.get())); }
+bool MainWindow::minimized() { return state() & GDK_WINDOW_STATE_ICONIFIED; }
+bool MainWindow::active() { return gtk_window_is_active(window_.get()); }
+bool MainWindow::maximized() { return gtk_window_is_maximized(window_.get()); }
+
+void MainWindow::map(bool activate) {
+    // Without activation: mapped with the window manager told not to give it the focus (a user
+    // time of 0).
+    gtk3::set_focus_on_map(window_.get(), activate);
+    gtk_widget_show(GTK_WIDGET(window_.get()));
+}
+
+void MainWindow::unmap() {
     if (gtk_widget_get_visible(GTK_WIDGET(window_.get()))) {
         Point at{};
         gtk3::position(window_.get(), &at.x, &at.y);
         hidden_at_ = at;
     }
     gtk_widget_hide(GTK_WIDGET(window_.get()));
-    if (staying_above_) stop_staying_above();
-}
-void MainWindow::close() { gtk_window_close(window_.get()); }
-void MainWindow::set_always_on_top(bool on_top) {
-    always_on_top_ = on_top;
-    if (!staying_above_) gtk3::set_keep_above(window_.get(), on_top);
-}
-void MainWindow::set_size(Size size) { gtk3::resize(window_.get(), size.width / scale(), size.height / scale()); }
-void MainWindow::set_position(Point position) {
-    // A window put somewhere by its page is kept there as one the person dragged.
-    hidden_at_.reset();
-    moved_by_person_ = true;
-    place({position.x / scale(), position.y / scale()});
 }
 
-void MainWindow::focus() {
-    assert_loop_thread();
-    // Presenting maps a hidden window, and only the host's own show may do that.
-    if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
-    if (!gtk_window_is_active(window_.get())) place_where_person_works();
-    // A window on screen already, but behind others or not active, comes up now: the page counts
-    // its quiet moment from here. One that came forward above the others without the focus has
-    // been seen since then.
-    if (drawn_since_map_ && !staying_above_ && !gtk_window_is_active(window_.get())) tell_page_on_screen(true);
+void MainWindow::request_activation() {
     gtk_window_present_with_time(window_.get(), request_time(native()));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
@@ -540,28 +486,7 @@ void MainWindow::focus() {
         g_object_ref(window_.get()));
 }
 
-void MainWindow::show_without_focus() {
-    assert_loop_thread();
-    if (!revealed_) return;  // still being mapped at start, with the focus
-    const bool visible = gtk_widget_get_visible(GTK_WIDGET(window_.get()));
-    if (visible && staying_above_) return;
-    staying_above_ = true;
-    gtk3::set_keep_above(window_.get(), TRUE);
-    if (visible) {
-        place_where_person_works();
-        if (drawn_since_map_) tell_page_on_screen(true);  // raised above the others now
-        return;
-    }
-    // Mapped with the window manager told not to give it the focus (a user time of 0).
-    gtk3::set_focus_on_map(window_.get(), FALSE);
-    show();
-    gtk3::set_focus_on_map(window_.get(), focused_on_map_);
-}
-
-std::optional<std::chrono::milliseconds> MainWindow::shown_for() {
-    if (!on_screen_since_) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *on_screen_since_);
-}
+void MainWindow::keep_above(bool above) { gtk3::set_keep_above(window_.get(), above); }
 
 void MainWindow::start_dragging() {
     GdkWindow* gdk_window = native();
@@ -574,7 +499,7 @@ void MainWindow::start_dragging() {
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
-    moved_by_person_ = true;
+    presence_.moved_by_person();
     gtk3::begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
 }
 

@@ -24,6 +24,14 @@ public:
         now_ = until;
     }
 
+    milliseconds now() const { return now_; }
+    // Moves the clock to the next work due and runs it; false when none is waiting.
+    bool run_next() {
+        if (due_.empty()) return false;
+        advance(due_.begin()->first - now_);
+        return true;
+    }
+
 private:
     milliseconds now_{0};
     std::multimap<milliseconds, std::function<void()>> due_;
