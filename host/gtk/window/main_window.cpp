@@ -181,7 +181,9 @@ void MainWindow::paint_background(const char* colour) {
                                    GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*) {
+void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*) { page_laid_out(); }
+
+void MainWindow::page_laid_out() {
     mark_start_step("page_laid_out");
     presence_.page_laid_out();
 }

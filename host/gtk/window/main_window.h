@@ -45,6 +45,8 @@ public:
     // Keeps the window off the screen, even once its page shows, until release_reveal().
     void hold_reveal() { presence_.hold_reveal(); }
     void release_reveal() { presence_.release_reveal(); }
+    // The page says its shell has been laid out: the window may come on screen.
+    void page_laid_out();
 
     // Page
     void run_script(const std::string& script) override;

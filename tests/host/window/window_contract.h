@@ -146,11 +146,13 @@ inline const std::vector<WindowCase>& window_contract() {
          [](ContractWindow& w) {
              w.start_on_screen();
              w.window().hide();
+             EXPECT_TRUE(w.settle_until([&] { return !w.window().is_focused(); })) << "still active, hidden";
              w.window().show_without_focus();
              EXPECT_TRUE(w.window().is_visible());
-             EXPECT_TRUE(w.kept_above());
+             EXPECT_TRUE(w.settle_until([&] { return w.kept_above(); }));
              w.window().focus();
-             EXPECT_TRUE(w.settle_until([&] { return w.window().is_focused() && !w.kept_above(); }));
+             EXPECT_TRUE(w.settle_until([&] { return w.window().is_focused(); }));
+             EXPECT_TRUE(w.settle_until([&] { return !w.kept_above(); }));
          }},
         {"AShowAndFocusFromHiddenTellsThePageOnceItIsOnScreen",
          [](ContractWindow& w) {
@@ -189,8 +191,10 @@ inline const std::vector<WindowCase>& window_contract() {
              ASSERT_TRUE(monitor);
              const Point at{monitor->x + 40, monitor->y + 30};
              w.move_by_person(at);
+             ASSERT_TRUE(w.settle_until([&] { return w.position() == at; }));
              w.window().hide();
              w.window().show();
+             EXPECT_TRUE(w.settle_until([&] { return w.position() == at; }));
              EXPECT_EQ(w.position(), at);
          }},
         {"AWindowNotMovedIsCentredOnTheMonitorTheOtherWindowIsActiveOn",
