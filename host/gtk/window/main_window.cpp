@@ -4,17 +4,13 @@
 #include <gdk/gdkwayland.h>
 #endif
 
-#include <iostream>
 #include <utility>
 
 #include "host/base/fatal.h"
-#include "host/base/guard.h"
 #include "host/base/loop_thread.h"
 #include "host/base/start_steps.h"
-#include "host/bridge/assets.h"
 #include "host/bridge/page_script.h"
 #include "host/gtk/gtk3_compat.h"
-#include "host/gtk/window/page_view_parts.h"
 #include "host/gtk/window/persons_desktop.h"
 #include "host/gtk/window/server_time.h"
 #include "host/window/coming_forward.h"
@@ -24,10 +20,6 @@ namespace zelo::gtk {
 template <>
 struct InstanceType<WebKitWebView> {
     static GType get() { return WEBKIT_TYPE_WEB_VIEW; }
-};
-template <>
-struct InstanceType<WebKitUserContentManager> {
-    static GType get() { return WEBKIT_TYPE_USER_CONTENT_MANAGER; }
 };
 
 namespace {
@@ -98,17 +90,10 @@ void describe_window_by_page_title(WebKitWebView* view, GParamSpec*, gpointer wi
     atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(window)), title != nullptr ? title : "");
 }
 
-// The web engine's own menu (Back, Reload, ...) has nothing for this page, and its Reload would
-// restart the countdown. Opened by the Menu key, it would also outlive the window that the same
-// key hides and keep the person's keys from their own window.
-gboolean refuse_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
-    return TRUE;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge)
-    : label_(options.label), bridge_(bridge) {
+    : label_(options.label) {
     window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
     gtk_window_set_title(window_.get(), std::string(options.title).c_str());
     gtk_window_set_default_size(window_.get(), options.width, options.height);
@@ -124,48 +109,26 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk3::set_utility_type_hint(window_.get());
     gtk3::set_icon(window_.get(), pixbuf_from(icon).get());
 
-    content_ = adopt(new_page_content(label_));
-    WebKitUserContentManager* content = content_.get();
-    const std::string channel(kMessageChannel);
-    message_handler_ = connect_signal<&MainWindow::on_script_message>(content,
-                                                                      ("script-message-received::" + channel).c_str(),
-                                                                      this);
-    webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
-    const std::string shown_channel(kPageShownChannel);
-    page_shown_handler_ = connect_signal<&MainWindow::on_page_shown>(
-        content, ("script-message-received::" + shown_channel).c_str(), this);
-    webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
-
-    const auto settings = adopt(new_page_view_settings());
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                                         "settings", settings.get(), nullptr));
-    color_scheme_ = std::make_unique<PageColorScheme>(content, view_);
+    page_ = std::make_unique<PageView>(label_, options.page, context, bridge, [this] { page_laid_out(); });
+    WebKitWebView* view = page_->view();
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(view_, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
-    view_handler_ = connect_signal<&MainWindow::on_web_process_terminated>(view_, "web-process-terminated", this);
-    gtk3::set_child(window_.get(), GTK_WIDGET(view_));
+    g_signal_connect(view, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
+    gtk3::set_child(window_.get(), GTK_WIDGET(view));
 
     delete_handler_ = connect_signal<&MainWindow::on_delete>(window_.get(), "delete-event", this);
     destroy_handler_ = connect_signal<&MainWindow::on_destroy>(window_.get(), "destroy", this);
     map_handler_ = connect_signal<&MainWindow::on_map_event>(window_.get(), "map-event", this);
     unmap_handler_ = connect_signal<&MainWindow::on_unmap_event>(window_.get(), "unmap-event", this);
-    draw_handler_ = connect_signal<&MainWindow::on_view_drawn>(view_, "draw", this);
+    draw_handler_ = connect_signal<&MainWindow::on_view_drawn>(view, "draw", this);
     active_handler_ = connect_signal<&MainWindow::on_active_changed>(window_.get(), "notify::is-active", this);
     foreign_destroy_watch_ = std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()),
                                                                    [this] { on_native_window_lost(); });
-    bridge_.attach_page(label_, *this);
-
-    // The page "index.html" is the origin's root; any other page is joined to it.
-    const std::string page(options.page);
-    page_uri_ = std::string(kAppOrigin) + "/" + (page == "index.html" ? "" : page);
-    webkit_web_view_load_uri(view_, page_uri_.c_str());
+    page_->load();
 
     gtk_widget_realize(GTK_WIDGET(window_.get()));
     run_setup_hook();
-    gtk_widget_show(GTK_WIDGET(view_));
+    gtk_widget_show(GTK_WIDGET(view));
     // Mapped once the page shows something, or after the ceiling if it never says so.
     presence_.start(options.visible, options.focused);
 }
@@ -173,15 +136,13 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
 void MainWindow::paint_background(const char* colour) {
     GdkRGBA rgba;
     gdk_rgba_parse(&rgba, colour);
-    webkit_web_view_set_background_color(view_, &rgba);
+    webkit_web_view_set_background_color(page_->view(), &rgba);
     const auto css = adopt(gtk_css_provider_new());
     const std::string rule = std::string("window { background-color: ") + colour + "; }";
     gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_.get())),
                                    GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
-
-void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*) { page_laid_out(); }
 
 void MainWindow::page_laid_out() {
     mark_start_step("page_laid_out");
@@ -193,7 +154,7 @@ void MainWindow::page_laid_out() {
 gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*) {
     if (const auto at = std::exchange(place_when_mapped_, std::nullopt)) gtk3::move(window_.get(), at->x, at->y);
     presence_.mapped();
-    gtk_widget_queue_draw(GTK_WIDGET(view_));
+    gtk_widget_queue_draw(GTK_WIDGET(page_->view()));
     return FALSE;
 }
 
@@ -209,22 +170,17 @@ gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*) {
 
 void MainWindow::on_active_changed(GObject*, GParamSpec*) { presence_.active_changed(gtk_window_is_active(window_.get())); }
 
-void MainWindow::tell_page_on_screen(bool on_screen) { run_script(window_on_screen_script(on_screen)); }
+void MainWindow::tell_page_on_screen(bool on_screen) {
+    if (page_) page_->run_script(window_on_screen_script(on_screen));
+}
 
 MainWindow::~MainWindow() {
-    if (window_.get()) {
-        bridge_.detach_page(label_);
-        forget_window();
-    }
+    if (window_.get()) forget_window();
 }
 
 // Every handler that points at this object goes with the window, the page's messages included.
 void MainWindow::forget_window() {
-    color_scheme_.reset();
-    message_handler_.disconnect();
-    page_shown_handler_.disconnect();
-    content_.reset();
-    view_handler_.disconnect();
+    page_.reset();
     delete_handler_.disconnect();
     destroy_handler_.disconnect();
     map_handler_.disconnect();
@@ -233,7 +189,6 @@ void MainWindow::forget_window() {
     active_handler_.disconnect();
     foreign_destroy_watch_.reset();
     GObjectPtr<GtkWindow> window = std::move(window_);
-    view_ = nullptr;
     gtk3::destroy(GTK_WIDGET(window.get()));
 }
 
@@ -296,49 +251,8 @@ void MainWindow::on_native_window_lost() {
 }
 
 void MainWindow::on_destroy(GtkWidget*) {
-    bridge_.detach_page(label_);
     presence_.destroyed();
     forget_window();  // destroying a window in its "destroy" handler does nothing more
-}
-
-gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::string_view target = uri ? uri : "";
-    const bool inside = target == kAppOrigin ||
-                        target.substr(0, kAppOrigin.size() + 1) == std::string(kAppOrigin) + "/";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && inside) return FALSE;
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-}
-
-// Whatever ended the page's web process (a crash, memory pressure, a page that asked for too
-// much), the countdown lives in that page: load it again in a new one.
-void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
-    const char* cause = "ended by the host";
-    if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
-    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
-    std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
-    if (page_lost_) run_guarded("lost page", page_lost_);
-    webkit_web_view_load_uri(view, page_uri_.c_str());
-}
-
-void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) {
-        std::cerr << "ignored a page message that is not a string" << std::endl;
-        return;
-    }
-    char* text = jsc_value_to_string(value);
-    run_guarded("page message", [&] { bridge_.receive(label_, text); });
-    g_free(text);
-}
-
-void MainWindow::run_script(const std::string& script) {
-    if (view_)
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 GdkWindowState MainWindow::state() { return native() ? gdk_window_get_state(native()) : GdkWindowState(0); }

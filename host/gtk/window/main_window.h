@@ -14,7 +14,7 @@
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/signal_connection.h"
 #include "host/gtk/window/foreign_destroy_watch.h"
-#include "host/gtk/window/page_color_scheme.h"
+#include "host/gtk/window/page_view.h"
 #include "host/window/native_window.h"
 #include "host/window/page_window.h"
 #include "host/window/window_options.h"
@@ -23,10 +23,10 @@
 
 namespace zelo::gtk {
 
-// A frameless top-level window holding the web view that shows the application origin. When it
-// comes on screen and what its page is told of that is WindowPresence's; this window does the
-// GTK steps.
-class MainWindow final : public PageWindow, public Page, private WindowPrimitives {
+// A frameless top-level window holding the web view that shows the application origin (PageView).
+// When it comes on screen and what its page is told of that is WindowPresence's; this window
+// does the GTK steps.
+class MainWindow final : public PageWindow, private WindowPrimitives {
 public:
     MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge);
     ~MainWindow() override;
@@ -34,22 +34,19 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     GtkWindow* gtk_window() const { return window_.get(); }
-    WebKitWebView* web_view() const { return view_; }
+    WebKitWebView* web_view() const { return page_ ? page_->view() : nullptr; }
     const std::string& label() const { return label_; }
 
     // Placement at start-up: checks for a native X11 window, then centres it on the monitor the
     // person is using (see place_where_person_works).
     void run_setup_hook();
     // Runs when the page is loaded again because its web process ended, before it loads.
-    void on_page_lost(std::function<void()> hook) { page_lost_ = std::move(hook); }
+    void on_page_lost(std::function<void()> hook) { page_->on_page_lost(std::move(hook)); }
     // Keeps the window off the screen, even once its page shows, until release_reveal().
     void hold_reveal() { presence_.hold_reveal(); }
     void release_reveal() { presence_.release_reveal(); }
     // The page says its shell has been laid out: the window may come on screen.
     void page_laid_out();
-
-    // Page
-    void run_script(const std::string& script) override;
 
     // PageWindow
     double scale_factor() override;
@@ -93,15 +90,11 @@ public:
 private:
     void on_destroy(GtkWidget*);
     gboolean on_delete(GtkWidget*, GdkEvent*);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
-    void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason);
-    void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*);
     gboolean on_map_event(GtkWidget*, GdkEvent*);
     gboolean on_unmap_event(GtkWidget*, GdkEvent*);
     gboolean on_view_drawn(GtkWidget*, cairo_t*);
     void on_active_changed(GObject*, GParamSpec*);
     void paint_background(const char* colour);
-    void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*);
     // Moves the window (logical pixels), again once mapped if it is hidden now.
     void place(Point at);
 
@@ -130,19 +123,13 @@ private:
     GdkRectangle frame_extents();  // the window with its frame, in logical pixels
 
     std::string label_;
-    std::string page_uri_;
-    Bridge& bridge_;
     GObjectPtr<GtkWindow> window_;
-    WebKitWebView* view_ = nullptr;  // the window's child
-    GObjectPtr<WebKitUserContentManager> content_;
-    std::unique_ptr<PageColorScheme> color_scheme_;          // on content_ and view_
-    SignalConnection message_handler_, page_shown_handler_;  // on content_
-    SignalConnection view_handler_, delete_handler_, destroy_handler_;
+    std::unique_ptr<PageView> page_;  // its view is the window's child
+    SignalConnection delete_handler_, destroy_handler_;
     SignalConnection map_handler_, unmap_handler_, draw_handler_, active_handler_;
     std::unique_ptr<ForeignDestroyWatch> foreign_destroy_watch_;
     std::optional<Point> hidden_at_;          // logical pixels, where the window was when last hidden
     std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
-    std::function<void()> page_lost_;
     GLibTimer timer_;
     WindowPresence presence_{*this, timer_};
 };
