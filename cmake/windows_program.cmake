@@ -13,7 +13,7 @@ ExternalProject_Add(build_tools
   BUILD_BYPRODUCTS ${BUILD_TOOLS}/embed_assets ${BUILD_TOOLS}/render_icons)
 set(ZELO_EMBED_ASSETS ${BUILD_TOOLS}/embed_assets)
 set(ZELO_RENDER_ICONS ${BUILD_TOOLS}/render_icons)
-set(ZELO_EMBED_FLAGS --deflate)
+set(ZELO_EMBED_FLAGS --${ZELO_ASSET_COMPRESSION})
 include(cmake/generated_sources.cmake)
 
 include(cmake/webview2_sdk.cmake)
@@ -74,8 +74,7 @@ if(BUILD_TESTING)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
   # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
-  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp src/app_autostart_windows_test.cpp
-    src/program_resources_test.cpp)
+  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp host/win32/app/*.cpp)
   add_dependencies(app_tests zelo-vay)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)

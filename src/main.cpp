@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "generated/shared_constants.h"
 #include "host/backend/backend.h"
 #include "host/base/task_runner.h"
 #include "host/bridge/bridge.h"
@@ -113,7 +114,8 @@ int main() {
     bridge.register_command(
         "show_window",
         show_window_command(
-            loop, [&] { return store->current_value(".settings.dat", "wait-while-busy"); },
+            loop,
+            [&] { return store->current_value(std::string(shared::kSettingsFile), std::string(shared::kWaitWhileBusyKey)); },
             [&](bool may_wait) { reminders.reminder_due(may_wait); }));
 
     // Building: creating the main window runs its setup hook and starts loading the page. The

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "generated/shared_constants.h"
 #include "host/base/fatal.h"
 #include "host/base/loop_thread.h"
 #include "host/base/start_steps.h"
@@ -32,9 +33,6 @@ GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
     return pixbuf;
 }
 
-// The page's own background colours, dark and light.
-constexpr const char* kDarkBackground = "#121212";
-constexpr const char* kLightBackground = "#f9f9f9";
 
 bool dark_theme_preferred() {
     gboolean dark = FALSE;
@@ -112,7 +110,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     page_ = std::make_unique<PageView>(label_, options.page, context, bridge, [this] { page_laid_out(); });
     WebKitWebView* view = page_->view();
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
-    paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
+    paint_background(std::string(dark_theme_preferred() ? shared::kDarkBackground : shared::kLightBackground));
     g_signal_connect(view, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
     gtk3::set_child(window_.get(), GTK_WIDGET(view));
 
@@ -133,9 +131,9 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     presence_.start(options.visible, options.focused);
 }
 
-void MainWindow::paint_background(const char* colour) {
+void MainWindow::paint_background(const std::string& colour) {
     GdkRGBA rgba;
-    gdk_rgba_parse(&rgba, colour);
+    gdk_rgba_parse(&rgba, colour.c_str());
     webkit_web_view_set_background_color(page_->view(), &rgba);
     const auto css = adopt(gtk_css_provider_new());
     const std::string rule = std::string("window { background-color: ") + colour + "; }";

@@ -94,7 +94,8 @@ private:
     gboolean on_unmap_event(GtkWidget*, GdkEvent*);
     gboolean on_view_drawn(GtkWidget*, cairo_t*);
     void on_active_changed(GObject*, GParamSpec*);
-    void paint_background(const char* colour);
+    // The page's own background, not GTK's grey, until the page paints.
+    void paint_background(const std::string& colour);
     // Moves the window (logical pixels), again once mapped if it is hidden now.
     void place(Point at);
 

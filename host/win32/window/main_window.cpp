@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "generated/shared_constants.h"
 #include "host/base/fatal.h"
 #include "host/base/guard.h"
 #include "host/base/loop_thread.h"
@@ -21,8 +22,18 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"Zelo-Vay main window";
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+// "#rrggbb" as a colour of the system's.
+constexpr COLORREF colour_of(std::string_view hex) {
+    const auto digit = [&](size_t at) {
+        const char c = hex[at];
+        return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
+    const auto byte = [&](size_t at) { return static_cast<BYTE>(digit(at) * 16 + digit(at + 1)); };
+    return RGB(byte(1), byte(3), byte(5));
+}
 // Until the web view fills the window: the dark colour mode's background.
-constexpr COLORREF kBackground = RGB(0x12, 0x12, 0x12);
+constexpr COLORREF kBackground = colour_of(shared::kDarkBackground);
+static_assert(colour_of("#12ab9F") == RGB(0x12, 0xab, 0x9f));
 
 UINT monitor_dpi(HMONITOR monitor) {
     UINT x = kDefaultDpi, y = kDefaultDpi;

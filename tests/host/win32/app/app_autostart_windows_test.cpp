@@ -1,5 +1,4 @@
 // Start at login on Windows, through the real registry (Wine's, under the tests).
-#ifdef _WIN32
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -64,4 +63,3 @@ TEST_F(RunKeyValueTest, TheRunningProgramIsThisProcesssOwnFile) {
 
 }  // namespace
 }  // namespace zelo
-#endif
