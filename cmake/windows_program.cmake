@@ -21,11 +21,10 @@ include(cmake/webview2_sdk.cmake)
 # The platform: host/<backend>/ defines zelo_backend, as on Linux.
 add_subdirectory(host/${ZELO_BACKEND})
 
-# The program's own parts. Start at login is a value under the current user's Run key.
-add_library(zelo_app STATIC src/app_config.cpp src/app_store.cpp src/app_autostart_windows.cpp
-  ${GENERATED}/asset_table.cpp ${GENERATED}/app_icons.cpp)
+# The program's own parts.
+add_library(zelo_app STATIC src/app_config.cpp src/app_store.cpp ${GENERATED}/asset_table.cpp ${GENERATED}/app_icons.cpp)
 zelo_include_root(zelo_app src)
-target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32)
+target_link_libraries(zelo_app PUBLIC zelo_host zelo_store)
 
 # A program of the window subsystem (no console), with its manifest: per-monitor DPI awareness.
 # The WebView2 loader is loaded from the program's own folder, so it is copied beside it.

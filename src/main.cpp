@@ -17,7 +17,6 @@
 #include "host/window/show_window_command.h"
 #include "host/window/taskbar_fallback.h"
 #include "host/window/window_ops.h"
-#include "src/app_autostart.h"
 #include "src/app_config.h"
 #include "src/app_store.h"
 
@@ -71,8 +70,7 @@ int main() {
     const auto store = make_store_service(bridge, config.identifier);
     bridge.register_service("store", store);
 
-    bridge.register_service("autostart",
-                            make_autostart_service(backend->background_portal(), tasks, config.product_name));
+    bridge.register_service("autostart", backend->make_autostart_service(tasks, config.product_name));
 
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<NativeTray> tray;
@@ -111,12 +109,13 @@ int main() {
     // ---- end of tray icon -----------------------------------------------------------------------
 
     // The countdown ran out. Whether the person lets reminders wait is their stored setting.
-    bridge.register_command(
-        "show_window",
-        show_window_command(
-            loop,
-            [&] { return store->current_value(std::string(shared::kSettingsFile), std::string(shared::kWaitWhileBusyKey)); },
-            [&](bool may_wait) { reminders.reminder_due(may_wait); }));
+    bridge.register_command("show_window", show_window_command(
+                                               loop,
+                                               [&] {
+                                                   return store->current_value(std::string(shared::kSettingsFile),
+                                                                               std::string(shared::kWaitWhileBusyKey));
+                                               },
+                                               [&](bool may_wait) { reminders.reminder_due(may_wait); }));
 
     // Building: creating the main window runs its setup hook and starts loading the page. The
     // window comes on screen, and the icon goes into the notification area, once this is known to

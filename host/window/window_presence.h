@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/window/input_idle.h"
+#include "host/base/loop_timer.h"
 #include "host/window/window_primitives.h"
 
 namespace zelo {
@@ -92,7 +92,7 @@ private:
     bool staying_above_ = false;        // above the others until it takes the focus (show_without_focus)
     bool awaiting_first_draw_ = false;  // mapped, not drawn since
     bool drawn_since_map_ = false;
-    bool moved_by_person_ = false;  // since last centred
+    bool moved_by_person_ = false;                                          // since last centred
     std::optional<std::chrono::steady_clock::time_point> on_screen_since_;  // as last told to the page
     std::function<void()> end_program_on_close_;
 };

@@ -106,15 +106,15 @@ TEST(OutsideChanges, AReplacedOrRewrittenFileIsTakenInAndKeptByTheNextSave) {
     // A file linked into a dotfiles folder changes there.
     if (testing::kStoreSystem.links_files)
         cases.push_back(
-        {"linked, its target replaced",
-         [](StoreHarness& store, const fs::path& file) {
-             const fs::path target = file.parent_path().parent_path() / "dotfiles" / "zelo.json";
-             write_text(target, R"({"message":"Original question"})");
-             fs::create_directories(file.parent_path());
-             fs::create_symlink("../dotfiles/zelo.json", file);
-             EXPECT_EQ(store.call("get", store_args(kSettings, "message")).value, "Original question");
-         },
-         [](const fs::path& file, const std::string& text) { replace_by_rename(fs::canonical(file), text); }});
+            {"linked, its target replaced",
+             [](StoreHarness& store, const fs::path& file) {
+                 const fs::path target = file.parent_path().parent_path() / "dotfiles" / "zelo.json";
+                 write_text(target, R"({"message":"Original question"})");
+                 fs::create_directories(file.parent_path());
+                 fs::create_symlink("../dotfiles/zelo.json", file);
+                 EXPECT_EQ(store.call("get", store_args(kSettings, "message")).value, "Original question");
+             },
+             [](const fs::path& file, const std::string& text) { replace_by_rename(fs::canonical(file), text); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StoreHarness store;

@@ -6,12 +6,13 @@
 #include "host/base/start_steps.h"
 #include "host/glib/glib_event_loop.h"
 #include "host/glib/glib_timer.h"
+#include "host/gtk/desktop/autostart_file.h"
 #include "host/gtk/desktop/background_portal.h"
 #include "host/gtk/desktop/desktop_idle_time.h"
 #include "host/gtk/desktop/do_not_disturb_watch.h"
 #include "host/gtk/desktop/full_screen_watch.h"
 #include "host/gtk/desktop/notification_server_watch.h"
-#include "host/gtk/platform.h"
+#include "host/gtk/platform/platform.h"
 #include "host/gtk/tray/tray_icon.h"
 #include "host/gtk/window/app_origin.h"
 #include "host/gtk/window/main_window.h"
@@ -52,7 +53,10 @@ public:
     EventLoop& loop() override { return loop_; }
     LoopTimer& timer() override { return timer_; }
     InputIdleTime& idle_time() override { return idle_time_; }
-    BackgroundPortal& background_portal() override { return background_portal_; }
+    std::shared_ptr<AutostartService> make_autostart_service(TaskRunner& tasks,
+                                                             std::string_view product_name) override {
+        return gtk::make_autostart_service(background_portal_, tasks, product_name);
+    }
 
     // The main window is made anew, with a new page, should another program destroy it while
     // closing it ends the program.

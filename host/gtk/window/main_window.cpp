@@ -33,7 +33,6 @@ GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
     return pixbuf;
 }
 
-
 bool dark_theme_preferred() {
     gboolean dark = FALSE;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
@@ -166,7 +165,9 @@ gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*) {
     return FALSE;
 }
 
-void MainWindow::on_active_changed(GObject*, GParamSpec*) { presence_.active_changed(gtk_window_is_active(window_.get())); }
+void MainWindow::on_active_changed(GObject*, GParamSpec*) {
+    presence_.active_changed(gtk_window_is_active(window_.get()));
+}
 
 void MainWindow::tell_page_on_screen(bool on_screen) {
     if (page_) page_->run_script(window_on_screen_script(on_screen));

@@ -39,12 +39,14 @@ PageView::PageView(std::string label, std::string_view page, WebKitWebContext* c
     content_ = adopt(new_page_content(label_));
     WebKitUserContentManager* content = content_.get();
     const std::string channel(kMessageChannel);
-    message_handler_ = connect_signal<&PageView::on_script_message>(
-        content, ("script-message-received::" + channel).c_str(), this);
+    message_handler_ = connect_signal<&PageView::on_script_message>(content,
+                                                                    ("script-message-received::" + channel).c_str(),
+                                                                    this);
     webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
     const std::string shown_channel(kPageShownChannel);
-    laid_out_handler_ = connect_signal<&PageView::on_laid_out>(
-        content, ("script-message-received::" + shown_channel).c_str(), this);
+    laid_out_handler_ = connect_signal<&PageView::on_laid_out>(content,
+                                                               ("script-message-received::" + shown_channel).c_str(),
+                                                               this);
     webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
 
     const auto settings = adopt(new_page_view_settings());

@@ -47,7 +47,7 @@ private:
     std::function<void()> laid_out_;
     std::function<void()> page_lost_;
     GObjectPtr<WebKitUserContentManager> content_;
-    WebKitWebView* view_ = nullptr;  // the window's child
+    WebKitWebView* view_ = nullptr;                        // the window's child
     std::unique_ptr<PageColorScheme> color_scheme_;        // on content_ and view_
     SignalConnection message_handler_, laid_out_handler_;  // on content_
     SignalConnection terminated_handler_;                  // on view_

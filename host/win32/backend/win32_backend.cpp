@@ -9,8 +9,8 @@
 #include "host/backend/backend.h"
 #include "host/base/fatal.h"
 #include "host/win32/desktop/input_idle_time.h"
-#include "host/win32/desktop/no_background_portal.h"
 #include "host/win32/desktop/notification_state_watch.h"
+#include "host/win32/desktop/run_key_value.h"
 #include "host/win32/desktop/single_instance.h"
 #include "host/win32/loop/message_loop.h"
 #include "host/win32/loop/message_timer.h"
@@ -67,19 +67,21 @@ public:
     EventLoop& loop() override { return loop_; }
     LoopTimer& timer() override { return timer_; }
     InputIdleTime& idle_time() override { return idle_time_; }
-    BackgroundPortal& background_portal() override { return background_portal_; }
+    std::shared_ptr<AutostartService> make_autostart_service(TaskRunner& tasks,
+                                                             std::string_view product_name) override {
+        return win32::make_autostart_service(tasks, product_name);
+    }
 
     std::unique_ptr<WindowDirectory> make_windows(Bridge& bridge) override {
         bridge_ = &bridge;
-        auto windows = std::make_unique<MainWindowKeeper>(std::string(config_.main_window.label),
-                                                          [this]() -> std::unique_ptr<PageWindow> {
-                                                              auto window = std::make_unique<win32::MainWindow>(
-                                                                  config_.main_window, config_.window_icon, colors_);
-                                                              window->on_active_changed([this](bool active) {
-                                                                  if (active_changed_) active_changed_(active);
-                                                              });
-                                                              return window;
-                                                          });
+        auto windows = std::make_unique<MainWindowKeeper>(
+            std::string(config_.main_window.label), [this]() -> std::unique_ptr<PageWindow> {
+                auto window = std::make_unique<win32::MainWindow>(config_.main_window, config_.window_icon, colors_);
+                window->on_active_changed([this](bool active) {
+                    if (active_changed_) active_changed_(active);
+                });
+                return window;
+            });
         // The web view before the window that holds it.
         windows->on_main_window_going([this](PageWindow& window) {
             static_cast<win32::MainWindow&>(window).set_content(nullptr);
@@ -179,10 +181,9 @@ private:
     win32::MessageLoop loop_;
     win32::MessageTimer timer_;
     win32::InputIdleTime idle_time_;
-    win32::NoBackgroundPortal background_portal_;
     win32::ColorPreference colors_;  // the main windows' light or dark preference
     Bridge* bridge_ = nullptr;
-    MainWindowKeeper* windows_ = nullptr;  // owned by the program
+    MainWindowKeeper* windows_ = nullptr;       // owned by the program
     std::unique_ptr<win32::WebViewPage> page_;  // in the main window
     std::function<void(bool)> active_changed_;
     std::optional<win32::NotificationStateWatch> busy_signs_;

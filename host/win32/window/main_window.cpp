@@ -63,15 +63,12 @@ void register_window_class() {
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, const ColorPreference& colors)
-    : label_(options.label),
-      icon_(make_icon(icon)),
-      colors_(colors),
-      closable_(options.closable) {
+    : label_(options.label), icon_(make_icon(icon)), colors_(colors), closable_(options.closable) {
     register_window_class();
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (!options.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
-    window_ = CreateWindowExW(options.always_on_top ? WS_EX_TOPMOST : 0, kWindowClass, wide(options.title).c_str(), style,
-                              CW_USEDEFAULT, CW_USEDEFAULT, options.width, options.height, nullptr, nullptr,
+    window_ = CreateWindowExW(options.always_on_top ? WS_EX_TOPMOST : 0, kWindowClass, wide(options.title).c_str(),
+                              style, CW_USEDEFAULT, CW_USEDEFAULT, options.width, options.height, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!window_) fatal("Unsupported platform!", "cannot make the main window: " + error_text(GetLastError()));
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

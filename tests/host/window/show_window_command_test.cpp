@@ -17,14 +17,14 @@ struct CommandRun {
 
 // Calls the command from a worker, as the bridge does, with `stored` as the person's setting.
 void call_from_worker(testing::ManualLoop& loop, std::optional<Json> stored, CommandRun& run) {
-    const auto command = show_window_command(loop, [stored] { return stored; },
-                                             [&run](bool may_wait) { run.reminders.push_back(may_wait); });
+    const auto command = show_window_command(
+        loop, [stored] { return stored; }, [&run](bool may_wait) { run.reminders.push_back(may_wait); });
     std::thread([&] { command(Json::object(), [&run](Answer answer) { run.answers.push_back(answer); }); }).join();
 }
 
 TEST(ShowWindowCommand, HandsTheReminderToTheLoopWithThePersonsChoiceAndAnswersAtOnce) {
-    for (const auto& [stored, may_wait] : {std::pair{std::optional<Json>{}, true}, {Json(false), false},
-                                           {Json(true), true}, {Json("no"), true}}) {
+    for (const auto& [stored, may_wait] :
+         {std::pair{std::optional<Json>{}, true}, {Json(false), false}, {Json(true), true}, {Json("no"), true}}) {
         testing::ManualLoop loop;
         CommandRun run;
         call_from_worker(loop, stored, run);

@@ -40,9 +40,18 @@ const std::vector<uint8_t> kEmptyPage = brotli("<!doctype html><html><head></hea
 const EmbeddedAsset kAssets[] = {{"/empty.html", kEmptyPage}};
 
 constexpr WindowOptions options(bool focused) {
-    return {.label = "main", .page = "empty.html", .title = "Zelo Vay", .width = 600, .height = 240,
-            .resizable = false, .closable = true, .focused = focused, .visible = true, .decorations = false,
-            .always_on_top = false, .skip_taskbar = true};
+    return {.label = "main",
+            .page = "empty.html",
+            .title = "Zelo Vay",
+            .width = 600,
+            .height = 240,
+            .resizable = false,
+            .closable = true,
+            .focused = focused,
+            .visible = true,
+            .decorations = false,
+            .always_on_top = false,
+            .skip_taskbar = true};
 }
 
 std::vector<uint8_t> kIconPixels(size_t{32} * 32 * 4, 0x80);
@@ -57,8 +66,7 @@ public:
         main_ = std::make_unique<MainWindow>(options_, icon_, context_.get(), bridge_);
         // The page's record of what it is told, from before the window can come on screen.
         ASSERT_TRUE(settle_until([&] { return !webkit_web_view_is_loading(main_->web_view()); }));
-        ASSERT_EQ(evaluate("window.__ZELO__.watchOnScreen((on) => (window.told ??= []).push(on)); 'ok'"),
-                  "\"ok\"");
+        ASSERT_EQ(evaluate("window.__ZELO__.watchOnScreen((on) => (window.told ??= []).push(on)); 'ok'"), "\"ok\"");
     }
     NativeWindow& window() override { return *main_; }
     void hold_reveal() override { main_->hold_reveal(); }
@@ -71,7 +79,8 @@ public:
     }
     bool settle_until(const std::function<bool()>& done) override {
         const milliseconds give_up = now() + milliseconds{30000};
-        const guint wake = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+        const guint wake = g_timeout_add(
+            20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
         bool held = false;
         for (;;) {
             settle();

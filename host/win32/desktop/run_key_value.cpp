@@ -1,32 +1,20 @@
+#include "host/win32/desktop/run_key_value.h"
+
 #include <windows.h>
 
 #include <stdexcept>
 
-#include "src/app_autostart_windows.h"
-#include "store/utf8_path.h"
+#include "host/win32/wide_text.h"
 
-namespace zelo {
-namespace {
+namespace zelo::win32 {
 
 namespace fs = std::filesystem;
-
-std::string system_error(DWORD code) {
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = text ? text : "unknown error";
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    return message + " (os error " + std::to_string(code) + ")";
-}
-
-}  // namespace
 
 fs::path RunKeyValue::running_program() const {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) throw std::runtime_error("cannot find the running program: " + system_error(GetLastError()));
+        if (length == 0) throw std::runtime_error("cannot find the running program: " + error_text(GetLastError()));
         if (length < path.size()) return path.substr(0, length);
         path.resize(path.size() * 2);
     }
@@ -38,7 +26,7 @@ bool RunKeyValue::enabled(const fs::path&) const {
                                         RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, nullptr, nullptr);
     if (status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS)
-        throw std::runtime_error("cannot read the Run key: " + system_error(static_cast<DWORD>(status)));
+        throw std::runtime_error("cannot read the Run key: " + error_text(static_cast<DWORD>(status)));
     return true;
 }
 
@@ -46,7 +34,7 @@ void RunKeyValue::set_enabled(bool enable, const fs::path& program) const {
     if (!enable) {
         const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str());
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-            throw std::runtime_error("cannot remove the Run value: " + system_error(static_cast<DWORD>(status)));
+            throw std::runtime_error("cannot remove the Run value: " + error_text(static_cast<DWORD>(status)));
         return;
     }
     // Quoted, since the path may hold spaces.
@@ -54,13 +42,11 @@ void RunKeyValue::set_enabled(bool enable, const fs::path& program) const {
     const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str(), REG_SZ, command.c_str(),
                                            static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS)
-        throw std::runtime_error("cannot write the Run value: " + system_error(static_cast<DWORD>(status)));
+        throw std::runtime_error("cannot write the Run value: " + error_text(static_cast<DWORD>(status)));
 }
 
-std::shared_ptr<AutostartService> make_autostart_service(BackgroundPortal& portal, TaskRunner& tasks,
-                                                         std::string_view product_name) {
-    return std::make_shared<AutostartService>(std::make_shared<RunKeyValue>(path_from_utf8(product_name).wstring()),
-                                              portal, tasks, false);
+std::shared_ptr<AutostartService> make_autostart_service(TaskRunner& tasks, std::string_view product_name) {
+    return std::make_shared<AutostartService>(std::make_shared<RunKeyValue>(wide(product_name)), nullptr, tasks, false);
 }
 
-}  // namespace zelo
+}  // namespace zelo::win32

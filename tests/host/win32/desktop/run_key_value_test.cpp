@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "src/app_autostart_windows.h"
+#include "host/win32/desktop/run_key_value.h"
 
-namespace zelo {
+namespace zelo::win32 {
 namespace {
 
 // The text of the Run value `name`, if there is one.
@@ -62,4 +62,4 @@ TEST_F(RunKeyValueTest, TheRunningProgramIsThisProcesssOwnFile) {
 }
 
 }  // namespace
-}  // namespace zelo
+}  // namespace zelo::win32
