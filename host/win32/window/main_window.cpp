@@ -22,6 +22,11 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"Zelo-Vay main window";
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+// Stands for the first paint after a show when the window itself gets none: a parent with
+// WS_CLIPCHILDREN gets no WM_PAINT for a region its child window covers (Microsoft, "Child Window
+// Update Region"), and the web view covers all of it. The system makes WM_TIMER only once no
+// WM_PAINT is due, so a paint of the window's own, where there is one, comes first.
+constexpr UINT_PTR kFirstDrawTimer = 1;
 // "#rrggbb" as a colour of the system's.
 constexpr COLORREF colour_of(std::string_view hex) {
     const auto digit = [&](size_t at) {
@@ -130,7 +135,10 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             // Shown, hidden, minimized or restored; the system goes on to send WM_SIZE and WM_MOVE.
             // (WM_SHOWWINDOW would miss a show through SetWindowPos.)
             const UINT flags = reinterpret_cast<const WINDOWPOS*>(lparam)->flags;
-            if (flags & SWP_SHOWWINDOW) presence_.mapped();
+            if (flags & SWP_SHOWWINDOW) {
+                presence_.mapped();
+                SetTimer(window_, kFirstDrawTimer, USER_TIMER_MINIMUM, nullptr);
+            }
             if (flags & SWP_HIDEWINDOW) presence_.unmapped();
             update_content_visibility();
             return std::nullopt;
@@ -151,6 +159,10 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:
             paint();
+            [[fallthrough]];
+        case WM_TIMER:
+            if (message == WM_TIMER && wparam != kFirstDrawTimer) return std::nullopt;
+            KillTimer(window_, kFirstDrawTimer);
             presence_.first_drawn();
             return 0;
         default: return std::nullopt;

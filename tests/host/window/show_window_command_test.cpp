@@ -16,10 +16,12 @@ struct CommandRun {
 };
 
 // Calls the command from a worker, as the bridge does, with `stored` as the person's setting.
-void call_from_worker(testing::ManualLoop& loop, std::optional<Json> stored, CommandRun& run) {
+void call_from_worker(testing::ManualLoop& loop, const std::optional<Json>& stored, CommandRun& run) {
     const auto command = show_window_command(
         loop, [stored] { return stored; }, [&run](bool may_wait) { run.reminders.push_back(may_wait); });
-    std::thread([&] { command(Json::object(), [&run](Answer answer) { run.answers.push_back(answer); }); }).join();
+    std::thread([&] {
+        command(Json::object(), [&run](const Answer& answer) { run.answers.push_back(answer); });
+    }).join();
 }
 
 TEST(ShowWindowCommand, HandsTheReminderToTheLoopWithThePersonsChoiceAndAnswersAtOnce) {

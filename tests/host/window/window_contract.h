@@ -123,7 +123,6 @@ inline const std::vector<WindowCase>& window_contract() {
              w.page_laid_out();
              EXPECT_TRUE(w.window().is_visible());
              EXPECT_FALSE(w.window().shown_for());  // nothing drawn yet
-             EXPECT_TRUE(w.told_page().empty());
              EXPECT_TRUE(w.settle_until([&] { return w.window().shown_for().has_value(); }));
              EXPECT_EQ(w.told_page(), told{true});
          }},

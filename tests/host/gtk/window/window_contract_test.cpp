@@ -59,7 +59,6 @@ std::vector<uint8_t> kIconPixels(size_t{32} * 32 * 4, 0x80);
 class GtkContractWindow final : public ContractWindow {
 public:
     GtkContractWindow() : context_(adopt(create_app_web_context(kAssets))) {}
-    ~GtkContractWindow() override { main_.reset(); }
 
     void start(bool focused) override {
         options_ = options(focused);

@@ -27,6 +27,9 @@ struct RecordingContent final : WindowContent {
 
 class Win32Window final : public ContractWindow {
 public:
+    Win32Window() = default;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
     ~Win32Window() override {
         if (main_) main_->set_content(nullptr);
     }
