@@ -157,9 +157,7 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             if (content_) content_->take_focus();
             return std::nullopt;
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT:
-            paint();
-            [[fallthrough]];
+        case WM_PAINT: paint(); [[fallthrough]];
         case WM_TIMER:
             if (message == WM_TIMER && wparam != kFirstDrawTimer) return std::nullopt;
             KillTimer(window_, kFirstDrawTimer);
@@ -385,6 +383,7 @@ Rect MainWindow::frame() {
 }
 
 void MainWindow::put_at(Point at) {
+    if (IsIconic(window_)) return;  // its rectangle is the minimized one's
     // Centred again, at the size its present logical size has on the monitor it goes to.
     const Rect window = frame();
     const POINT middle{at.x + window.width / 2, at.y + window.height / 2};
