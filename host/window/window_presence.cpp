@@ -103,8 +103,9 @@ void WindowPresence::place_where_person_works() {
     if (!desktop) return;
     const Rect window = native_.frame();
     const auto wanted = position_coming_forward(*desktop, window, moved_by_person_);
-    if (!wanted || (wanted->x == window.x && wanted->y == window.y)) return;
-    moved_by_person_ = false;
+    if (!wanted) return;
+    if (wanted->x != window.x || wanted->y != window.y) moved_by_person_ = false;
+    // Put there even when it is there already: a back end may have to put it again once mapped.
     native_.put_at(*wanted);
 }
 

@@ -28,7 +28,8 @@ public:
     virtual void taskbar_entry(bool present) = 0;
     // The window with its frame: where it is, or where it was when last on screen.
     virtual Rect frame() = 0;
-    // Moves the window's frame to `at`, a place position_coming_forward() chose on some monitor.
+    // Moves the window's frame to `at`, a place position_coming_forward() chose on some monitor
+    // (where it may be already).
     virtual void put_at(Point at) = 0;
     // Where the person is working; none where the desktop places every window itself.
     virtual std::optional<PersonsDesktop> read_persons_desktop() = 0;

@@ -384,8 +384,9 @@ Rect MainWindow::frame() {
 
 void MainWindow::put_at(Point at) {
     if (IsIconic(window_)) return;  // its rectangle is the minimized one's
-    // Centred again, at the size its present logical size has on the monitor it goes to.
     const Rect window = frame();
+    if (at == Point{window.x, window.y}) return;
+    // Centred again, at the size its present logical size has on the monitor it goes to.
     const POINT middle{at.x + window.width / 2, at.y + window.height / 2};
     const int dpi = static_cast<int>(GetDpiForWindow(window_));
     centre_on(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST),
