@@ -22,6 +22,24 @@ function(zelo_include_root target)
   endif()
 endfunction()
 
+# Keeps, of the files in the list `var`, only this build's forms of a step: a file named
+# *_windows.cpp or *_posix.cpp is one system's form, one named *_brotli.cpp or *_deflate.cpp one
+# asset compression's (ZELO_ASSET_COMPRESSION).
+function(zelo_keep_own_forms var)
+  set(sources ${${var}})
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  foreach(format IN ITEMS brotli deflate)
+    if(NOT format STREQUAL ZELO_ASSET_COMPRESSION)
+      list(FILTER sources EXCLUDE REGEX "_${format}\\.cpp$")
+    endif()
+  endforeach()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
 # A library of the sources in `folders`, whose headers only it and its dependants can include.
 function(zelo_layer target)
   set(sources)
@@ -29,12 +47,7 @@ function(zelo_layer target)
     file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${folder_sources})
   endforeach()
-  # A file named *_windows.cpp or *_posix.cpp is one system's form of a step.
-  if(WIN32)
-    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
-  else()
-    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
-  endif()
+  zelo_keep_own_forms(sources)
   add_library(${target} STATIC ${sources})
   zelo_include_root(${target} ${ARGN})
 endfunction()
@@ -42,6 +55,21 @@ endfunction()
 # Portable and without GLib: JSON, arguments and answers, the task runner, fatal ends.
 zelo_layer(zelo_base host/base)
 target_link_libraries(zelo_base PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+
+# What host and page agree on, defined once in web/lib/shared-constants.json (the pages import
+# it) and given to the C++ side as "generated/shared_constants.h".
+set(shared_constants ${CMAKE_SOURCE_DIR}/web/lib/shared-constants.json)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shared_constants})
+file(READ ${shared_constants} shared)
+foreach(pair IN ITEMS page_quiet_ms:pageQuietMs dark_background:darkBackground light_background:lightBackground
+                      settings_file:settingsFile wait_while_busy_key:waitWhileBusyKey)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 variable)
+  list(GET pair 1 key)
+  string(JSON ${variable} GET ${shared} ${key})
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/shared_constants.h.in ${CMAKE_BINARY_DIR}/generated-include/generated/shared_constants.h @ONLY)
+target_include_directories(zelo_base PUBLIC ${CMAKE_BINARY_DIR}/generated-include)
 
 # Portable and without a display: the bridge and its services, the asset table, window
 # operations and the reminder's way to the screen, the tray's menu and events, start at login,

@@ -11,17 +11,19 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${JSON_INCLUDE})
 
 include(cmake/layers.cmake)
-if(WIN32)
-  # The Windows build's asset table is compressed with zlib (host/bridge/asset_compression.h),
-  # from MinGW's own zlib (libz-mingw-w64-dev).
+if(ZELO_ASSET_COMPRESSION STREQUAL "deflate")
+  # The asset table compressed with zlib (host/bridge/asset_compression.h), from MinGW's own zlib
+  # (libz-mingw-w64-dev).
   set(ZLIB_USE_STATIC_LIBS ON)  # linked in, like the C++ runtime
   find_package(ZLIB REQUIRED)
   target_link_libraries(zelo_host PRIVATE ZLIB::ZLIB)
-  target_link_libraries(zelo_store PRIVATE shell32 ole32 uuid)  # SHGetKnownFolderPath
 else()
   get_target_property(host_sources zelo_host SOURCES)
-  list(FILTER host_sources EXCLUDE REGEX "/host/bridge/(assets|asset_compression_posix)\\.cpp$")
+  list(FILTER host_sources EXCLUDE REGEX "/host/bridge/(assets|asset_compression_[a-z]+)\\.cpp$")
   set_target_properties(zelo_host PROPERTIES SOURCES "${host_sources}")
+endif()
+if(WIN32)
+  target_link_libraries(zelo_store PRIVATE shell32 ole32 uuid)  # SHGetKnownFolderPath
 endif()
 
 # GoogleTest from the sources Debian installs, built with this compiler.
@@ -83,15 +85,16 @@ if(BUILD_TESTING)
   function(zelo_portable_tests name prefix layer)
     list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/tests/)
     file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
-    if(NOT WIN32)
-      list(FILTER sources EXCLUDE REGEX "/assets_test\\.cpp$")
+    zelo_keep_own_forms(sources)
+    if(NOT ZELO_ASSET_COMPRESSION STREQUAL "deflate")
+      list(FILTER sources EXCLUDE REGEX "/(assets_test|table_compression_brotli)\\.cpp$")
     endif()
     if(WIN32)
       list(FILTER sources EXCLUDE REGEX "/store_(file_safety|crash)_test\\.cpp$")
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${layer} zelo_test_helpers GTest::gtest_main)
-    if(WIN32)
+    if(ZELO_ASSET_COMPRESSION STREQUAL "deflate")
       target_link_libraries(${name} PRIVATE ZLIB::ZLIB)  # the asset table's tests compress with it
     endif()
     if(TARGET wine_prefix)
@@ -103,5 +106,8 @@ if(BUILD_TESTING)
 
   zelo_portable_tests(base_tests host zelo_base host/base/*.cpp)
   zelo_portable_tests(host_tests host zelo_host host/bridge/*.cpp host/window/*.cpp host/tray/*.cpp)
-  zelo_portable_tests(store_tests store zelo_store store/*.cpp)
+  if(WIN32)
+    set(windows_store_tests host/win32/store/*.cpp)  # the store on the Windows file system alone
+  endif()
+  zelo_portable_tests(store_tests store zelo_store store/*.cpp ${windows_store_tests})
 endif()

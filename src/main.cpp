@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "generated/shared_constants.h"
 #include "host/backend/backend.h"
-#include "host/base/fatal.h"
 #include "host/base/task_runner.h"
 #include "host/bridge/bridge.h"
 #include "host/bridge/builtin_services.h"
@@ -14,9 +14,9 @@
 #include "host/window/reminder_gate.h"
 #include "host/window/reminder_show.h"
 #include "host/window/show_window.h"
+#include "host/window/show_window_command.h"
 #include "host/window/taskbar_fallback.h"
 #include "host/window/window_ops.h"
-#include "src/app_autostart.h"
 #include "src/app_config.h"
 #include "src/app_store.h"
 
@@ -70,8 +70,7 @@ int main() {
     const auto store = make_store_service(bridge, config.identifier);
     bridge.register_service("store", store);
 
-    bridge.register_service("autostart",
-                            make_autostart_service(backend->background_portal(), tasks, config.product_name));
+    bridge.register_service("autostart", backend->make_autostart_service(tasks, config.product_name));
 
     // ---- Tray icon ------------------------------------------------------------------------------
     std::unique_ptr<NativeTray> tray;
@@ -110,12 +109,13 @@ int main() {
     // ---- end of tray icon -----------------------------------------------------------------------
 
     // The countdown ran out. Whether the person lets reminders wait is their stored setting.
-    bridge.register_command("show_window", [&](const Json&, const Respond& respond) {
-        const bool allowed = may_wait(store->current_value(".settings.dat", "wait-while-busy"));
-        if (!loop.post([&reminders, allowed] { reminders.reminder_due(allowed); }))
-            fatal("Cannot show window.", "the event loop has ended");
-        respond(Answer::success());
-    });
+    bridge.register_command("show_window", show_window_command(
+                                               loop,
+                                               [&] {
+                                                   return store->current_value(std::string(shared::kSettingsFile),
+                                                                               std::string(shared::kWaitWhileBusyKey));
+                                               },
+                                               [&](bool may_wait) { reminders.reminder_due(may_wait); }));
 
     // Building: creating the main window runs its setup hook and starts loading the page. The
     // window comes on screen, and the icon goes into the notification area, once this is known to

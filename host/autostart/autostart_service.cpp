@@ -29,7 +29,7 @@ void AutostartService::get(const Respond& respond) {
     if (!sandboxed_) {
         return on_worker([entry = entry_, program] { return Answer::success(entry->enabled(program)); }, respond);
     }
-    portal_.find([respond](bool present) { respond(present ? Answer::success() : Answer::success(false)); });
+    portal_->find([respond](bool present) { respond(present ? Answer::success() : Answer::success(false)); });
 }
 
 void AutostartService::set(bool enable, const Respond& respond) {
@@ -40,7 +40,7 @@ void AutostartService::set(bool enable, const Respond& respond) {
         return respond(Answer::failure(failure.what()));
     }
     if (!sandboxed_) return change_entry(enable, program, respond);
-    portal_.request_autostart(enable, {program.string()}, [this, enable, program, respond](PortalOutcome outcome) {
+    portal_->request_autostart(enable, {program.string()}, [this, enable, program, respond](PortalOutcome outcome) {
         switch (outcome) {
             case PortalOutcome::Refused: return respond(Answer::failure(kRefused));
             // The portal starts the program now; an entry of our own would start it a second time.

@@ -40,9 +40,10 @@ public:
 // loop thread.
 class AutostartService final : public HostService {
 public:
-    AutostartService(std::shared_ptr<const LoginEntry> entry, BackgroundPortal& portal, TaskRunner& tasks,
+    // `portal` is none where the desktop has no Background portal; then nothing counts as a sandbox.
+    AutostartService(std::shared_ptr<const LoginEntry> entry, BackgroundPortal* portal, TaskRunner& tasks,
                      bool sandboxed)
-        : entry_(std::move(entry)), portal_(portal), tasks_(tasks), sandboxed_(sandboxed) {}
+        : entry_(std::move(entry)), portal_(portal), tasks_(tasks), sandboxed_(sandboxed && portal) {}
 
     void handle(const std::string& operation, const Json& args, const CallContext& context, Respond respond) override;
 
@@ -55,7 +56,7 @@ private:
     void on_worker(std::function<Answer()> work, const Respond& respond);
 
     std::shared_ptr<const LoginEntry> entry_;
-    BackgroundPortal& portal_;
+    BackgroundPortal* portal_;
     TaskRunner& tasks_;
     bool sandboxed_;
 };

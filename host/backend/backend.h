@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/autostart/background_portal.h"
+#include "host/autostart/autostart_service.h"
 #include "host/base/event_loop.h"
 #include "host/bridge/assets.h"
 #include "host/bridge/bridge.h"
@@ -38,7 +38,9 @@ public:
     virtual EventLoop& loop() = 0;
     virtual LoopTimer& timer() = 0;
     virtual InputIdleTime& idle_time() = 0;
-    virtual BackgroundPortal& background_portal() = 0;
+    // The "autostart" service: starting the program at login, as this platform does that.
+    virtual std::shared_ptr<AutostartService> make_autostart_service(TaskRunner& tasks,
+                                                                     std::string_view product_name) = 0;
 
     // The program's windows, whose pages call `bridge`; no window is made yet. Call once. The
     // calls below that concern windows concern these; they must go before `bridge` does.

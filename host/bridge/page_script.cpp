@@ -126,4 +126,8 @@ std::string page_bridge_script(std::string_view window_label, const PageEngine& 
     return script;
 }
 
+std::string window_on_screen_script(bool on_screen) {
+    return std::string("window.__ZELO__?.windowOnScreen?.(") + (on_screen ? "true" : "false") + ")";
+}
+
 }  // namespace zelo

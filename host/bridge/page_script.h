@@ -28,4 +28,7 @@ struct PageEngine {
 // `onScreenSince()`), with `watchOnScreen(watcher)` to hear each time the host says so.
 std::string page_bridge_script(std::string_view window_label, const PageEngine& engine);
 
+// Tells the page whether its window shows it on screen from now on (`windowOnScreen`).
+std::string window_on_screen_script(bool on_screen);
+
 }  // namespace zelo

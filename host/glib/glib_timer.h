@@ -1,5 +1,5 @@
 #pragma once
-#include "host/window/input_idle.h"
+#include "host/base/loop_timer.h"
 
 namespace zelo {
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include "host/base/loop_timer.h"
+
 namespace zelo {
 
 using std::chrono::milliseconds;
@@ -14,13 +16,6 @@ public:
     virtual ~InputIdleTime() = default;
     // Answers on the loop thread, possibly before returning; nothing when the desktop cannot say.
     virtual void query(Reply reply) = 0;
-};
-
-// Runs work on the loop thread once a delay has passed.
-class LoopTimer {
-public:
-    virtual ~LoopTimer() = default;
-    virtual void after(milliseconds delay, std::function<void()> work) = 0;
 };
 
 }  // namespace zelo

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "host/base/json.h"
-#include "host/window/input_idle.h"
+#include "host/base/loop_timer.h"
 
 namespace zelo {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "generated/shared_constants.h"
 #include "host/base/event_loop.h"
 #include "host/window/input_idle.h"
 #include "host/window/native_window.h"
@@ -18,7 +19,7 @@ public:
     static constexpr milliseconds kTypingPause{1000};
     // The page's quiet moment after the window came up (wake-guard.js), and a margin for the page
     // to hear of it a little after the host.
-    static constexpr milliseconds kPageQuiet{1000};
+    static constexpr milliseconds kPageQuiet = shared::kPageQuiet;
     static constexpr milliseconds kPageQuietMargin{100};
 
     ReminderShow(EventLoop& loop, LoopTimer& timer, WindowDirectory& windows, InputIdleTime& idle)

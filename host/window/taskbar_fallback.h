@@ -4,7 +4,7 @@
 #include <functional>
 #include <iostream>
 
-#include "host/window/input_idle.h"
+#include "host/base/loop_timer.h"
 #include "host/window/native_window.h"
 
 namespace zelo {

@@ -9,6 +9,7 @@
 #include "store/store_error.h"
 #include "store/store_json.h"
 #include "tests/store/store_harness.h"
+#include "tests/store/store_system.h"
 
 namespace zelo {
 namespace {
@@ -87,11 +88,11 @@ TEST(StoreOrdering, AReaderNeverSeesATornFile) {
         try {
             text = file_steps::read_whole_file(file);
         } catch (const StoreError&) {
-#ifdef _WIN32
-            // Windows refuses to open a file for the moment it is being replaced.
-            ASSERT_TRUE(saved.get().ok);
-            continue;
-#endif
+            // A system that refuses to open a file for the moment it is being replaced.
+            if (testing::kStoreSystem.refuses_reads_while_replaced) {
+                ASSERT_TRUE(saved.get().ok);
+                continue;
+            }
         }
         ++reads;
         try {

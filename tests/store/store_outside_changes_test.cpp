@@ -10,6 +10,7 @@
 
 #include "store/store_operations.h"
 #include "tests/store/store_harness.h"
+#include "tests/store/store_system.h"
 
 namespace zelo {
 namespace {
@@ -102,19 +103,18 @@ TEST(OutsideChanges, AReplacedOrRewrittenFileIsTakenInAndKeptByTheNextSave) {
         {"written in place", with_a_file, write_text},
         {"first run, then replaced", first_run, replace_by_rename},
     };
-#ifndef _WIN32
     // A file linked into a dotfiles folder changes there.
-    cases.push_back(
-        {"linked, its target replaced",
-         [](StoreHarness& store, const fs::path& file) {
-             const fs::path target = file.parent_path().parent_path() / "dotfiles" / "zelo.json";
-             write_text(target, R"({"message":"Original question"})");
-             fs::create_directories(file.parent_path());
-             fs::create_symlink("../dotfiles/zelo.json", file);
-             EXPECT_EQ(store.call("get", store_args(kSettings, "message")).value, "Original question");
-         },
-         [](const fs::path& file, const std::string& text) { replace_by_rename(fs::canonical(file), text); }});
-#endif
+    if (testing::kStoreSystem.links_files)
+        cases.push_back(
+            {"linked, its target replaced",
+             [](StoreHarness& store, const fs::path& file) {
+                 const fs::path target = file.parent_path().parent_path() / "dotfiles" / "zelo.json";
+                 write_text(target, R"({"message":"Original question"})");
+                 fs::create_directories(file.parent_path());
+                 fs::create_symlink("../dotfiles/zelo.json", file);
+                 EXPECT_EQ(store.call("get", store_args(kSettings, "message")).value, "Original question");
+             },
+             [](const fs::path& file, const std::string& text) { replace_by_rename(fs::canonical(file), text); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StoreHarness store;

@@ -2,6 +2,7 @@
 
 #include "host/base/args.h"
 #include "tests/store/store_harness.h"
+#include "tests/store/store_system.h"
 
 namespace zelo {
 namespace {
@@ -179,14 +180,10 @@ TEST(StoreService, LoadMergesTheFileIntoMemory) {
 
 TEST(StoreService, LoadReportsMissingAndDamagedFiles) {
     StoreHarness store;
-#ifdef _WIN32
-    // The folder is missing too, which Windows tells apart: "The system cannot find the path specified."
+    // The folder is missing too.
     const Answer missing = store.call("load", store_args("missing.dat"));
     EXPECT_FALSE(missing.ok);
-    EXPECT_TRUE(missing.value.get<std::string>().ends_with(" (os error 3)")) << missing.value;
-#else
-    expect_failure(store.call("load", store_args("missing.dat")), "No such file or directory (os error 2)");
-#endif
+    EXPECT_TRUE(missing.value.get<std::string>().ends_with(testing::kStoreSystem.missing_file_error)) << missing.value;
     expect_success(store.call("length", store_args("missing.dat")), 0);
 
     write_text(store.file("bad.dat"), "[1]");

@@ -2,6 +2,7 @@
 // a setter per settings key. Values are stored and handed back as they are, in whatever shape the
 // file holds them (people edit it by hand); checks and defaults belong to the start-up.
 import { callHost, listenHost } from './host-bridge.js';
+import shared from './shared-constants.json';
 
 /** A store of the host's store service, named by its path. */
 export class StoreHandle {
@@ -26,7 +27,7 @@ export class StoreHandle {
   }
 }
 
-export const settingsStore = new StoreHandle('.settings.dat');
+export const settingsStore = new StoreHandle(shared.settingsFile);
 
 /** How many sets of each key this page has sent that the store has not answered yet. */
 const setsUnanswered = new Map();
@@ -104,6 +105,6 @@ export const getStartAtLogin = () => settingsStore.get('start-at-login');
 export const setStartAtLogin = (enabled) => setAndSave('start-at-login', enabled);
 
 /** @returns {Promise<boolean | null>} */
-export const getWaitWhileBusy = () => settingsStore.get('wait-while-busy');
+export const getWaitWhileBusy = () => settingsStore.get(shared.waitWhileBusyKey);
 /** @param {boolean} wait */
-export const setWaitWhileBusy = (wait) => setAndSave('wait-while-busy', wait);
+export const setWaitWhileBusy = (wait) => setAndSave(shared.waitWhileBusyKey, wait);

@@ -4,11 +4,12 @@
 // surface filled with the font colour.
 import { ringColour } from './focus-ring.js';
 import { customBackgroundColor, customFontColor } from './runtime-store.js';
+import shared from './shared-constants.json';
 
 /** The fixed colour pairs; the global style sheet holds the same ones. */
 export const FIXED_THEMES = {
-  dark: { backgroundColor: '#121212', fontColor: '#f9f9f9' },
-  light: { backgroundColor: '#f9f9f9', fontColor: '#080808' }
+  dark: { backgroundColor: shared.darkBackground, fontColor: '#f9f9f9' },
+  light: { backgroundColor: shared.lightBackground, fontColor: '#080808' }
 };
 
 /**

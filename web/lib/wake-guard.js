@@ -3,8 +3,9 @@
 // pressed at least a second after the window came on screen, judged by the time of the press
 // (the key event's own time stamp), not by when the event reached the page: the desktop may hand
 // over a key typed just before or after the window appeared a good while later.
+import shared from './shared-constants.json';
 
-export const WAKE_QUIET_MS = 1000;
+export const WAKE_QUIET_MS = shared.pageQuietMs;
 // A key event's time stamp lies in the past, and not by much. One outside these bounds (a
 // synthetic event stamped 0, a desktop clock that is not the page's) is judged by its arrival.
 const LONGEST_BELIEVED_DELAY_MS = 10_000;

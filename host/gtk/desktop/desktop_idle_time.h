@@ -1,9 +1,9 @@
 #pragma once
 #include <gio/gio.h>
 
+#include "host/freedesktop/stuck_idle_check.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/window/input_idle.h"
-#include "host/window/stuck_idle_check.h"
 
 namespace zelo::gtk {
 

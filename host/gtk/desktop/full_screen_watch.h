@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "host/window/input_idle.h"
+#include "host/base/loop_timer.h"
 #include "host/window/settled_flag.h"
 
 namespace zelo::gtk {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/base/start_steps.h"
+#include "host/gtk/window/main_window.h"
 
 namespace zelo::gtk {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <gio/gio.h>
 
-#include "host/gtk/window/main_window_keeper.h"
+#include "host/window/main_window_keeper.h"
 
 namespace zelo::gtk {
 

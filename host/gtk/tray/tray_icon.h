@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/freedesktop/tray_backend.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/tray/tray_popup_menu.h"
 #include "host/tray/native_tray.h"
 #include "host/tray/tray.h"
-#include "host/tray/tray_backend.h"
 #include "host/tray/tray_picture.h"
 
 namespace zelo::gtk {

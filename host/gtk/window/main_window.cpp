@@ -4,17 +4,14 @@
 #include <gdk/gdkwayland.h>
 #endif
 
-#include <iostream>
 #include <utility>
 
+#include "generated/shared_constants.h"
 #include "host/base/fatal.h"
-#include "host/base/guard.h"
 #include "host/base/loop_thread.h"
 #include "host/base/start_steps.h"
-#include "host/bridge/assets.h"
 #include "host/bridge/page_script.h"
 #include "host/gtk/gtk3_compat.h"
-#include "host/gtk/window/page_view_parts.h"
 #include "host/gtk/window/persons_desktop.h"
 #include "host/gtk/window/server_time.h"
 #include "host/window/coming_forward.h"
@@ -24,10 +21,6 @@ namespace zelo::gtk {
 template <>
 struct InstanceType<WebKitWebView> {
     static GType get() { return WEBKIT_TYPE_WEB_VIEW; }
-};
-template <>
-struct InstanceType<WebKitUserContentManager> {
-    static GType get() { return WEBKIT_TYPE_USER_CONTENT_MANAGER; }
 };
 
 namespace {
@@ -39,12 +32,6 @@ GObjectPtr<GdkPixbuf> pixbuf_from(const IconImage& icon) {
     g_bytes_unref(bytes);
     return pixbuf;
 }
-
-// The page's own background colours, dark and light.
-constexpr const char* kDarkBackground = "#121212";
-constexpr const char* kLightBackground = "#f9f9f9";
-// A page that never says it shows something still gets its window mapped after this long.
-constexpr guint kRevealCeilingMs = 2000;
 
 bool dark_theme_preferred() {
     gboolean dark = FALSE;
@@ -100,17 +87,10 @@ void describe_window_by_page_title(WebKitWebView* view, GParamSpec*, gpointer wi
     atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(window)), title != nullptr ? title : "");
 }
 
-// The web engine's own menu (Back, Reload, ...) has nothing for this page, and its Reload would
-// restart the countdown. Opened by the Menu key, it would also outlive the window that the same
-// key hides and keep the person's keys from their own window.
-gboolean refuse_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
-    return TRUE;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge)
-    : label_(options.label), bridge_(bridge) {
+    : label_(options.label) {
     window_.reset(GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
     gtk_window_set_title(window_.get(), std::string(options.title).c_str());
     gtk_window_set_default_size(window_.get(), options.width, options.height);
@@ -118,71 +98,42 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     gtk_window_set_decorated(window_.get(), options.decorations);
     gtk_window_set_deletable(window_.get(), options.closable);
     gtk3::set_skip_taskbar_and_pager(window_.get(), options.skip_taskbar);
-    gtk3::set_keep_above(window_.get(), options.always_on_top);
+    presence_.set_always_on_top(options.always_on_top);
     gtk3::set_focus_on_map(window_.get(), options.focused);
-    focused_on_map_ = options.focused;
-    always_on_top_ = options.always_on_top;
     // Tiling window managers (i3, sway) float a utility window at its own size and place instead
     // of stretching it over a tile. A dialog would float too, but mutter gives a dialog without a
     // parent a taskbar entry whatever the window asks for.
     gtk3::set_utility_type_hint(window_.get());
     gtk3::set_icon(window_.get(), pixbuf_from(icon).get());
 
-    content_ = adopt(new_page_content(label_));
-    WebKitUserContentManager* content = content_.get();
-    const std::string channel(kMessageChannel);
-    message_handler_ = connect_signal<&MainWindow::on_script_message>(content,
-                                                                      ("script-message-received::" + channel).c_str(),
-                                                                      this);
-    webkit_user_content_manager_register_script_message_handler(content, channel.c_str());
-    const std::string shown_channel(kPageShownChannel);
-    page_shown_handler_ = connect_signal<&MainWindow::on_page_shown>(
-        content, ("script-message-received::" + shown_channel).c_str(), this);
-    webkit_user_content_manager_register_script_message_handler(content, shown_channel.c_str());
-
-    const auto settings = adopt(new_page_view_settings());
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                                         "settings", settings.get(), nullptr));
-    color_scheme_ = std::make_unique<PageColorScheme>(content, view_);
+    page_ = std::make_unique<PageView>(label_, options.page, context, bridge, [this] { page_laid_out(); });
+    WebKitWebView* view = page_->view();
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
-    paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(view_, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
-    view_handler_ = connect_signal<&MainWindow::on_web_process_terminated>(view_, "web-process-terminated", this);
-    gtk3::set_child(window_.get(), GTK_WIDGET(view_));
+    paint_background(std::string(dark_theme_preferred() ? shared::kDarkBackground : shared::kLightBackground));
+    g_signal_connect(view, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
+    gtk3::set_child(window_.get(), GTK_WIDGET(view));
 
     delete_handler_ = connect_signal<&MainWindow::on_delete>(window_.get(), "delete-event", this);
     destroy_handler_ = connect_signal<&MainWindow::on_destroy>(window_.get(), "destroy", this);
     map_handler_ = connect_signal<&MainWindow::on_map_event>(window_.get(), "map-event", this);
     unmap_handler_ = connect_signal<&MainWindow::on_unmap_event>(window_.get(), "unmap-event", this);
-    draw_handler_ = connect_signal<&MainWindow::on_view_drawn>(view_, "draw", this);
+    draw_handler_ = connect_signal<&MainWindow::on_view_drawn>(view, "draw", this);
     active_handler_ = connect_signal<&MainWindow::on_active_changed>(window_.get(), "notify::is-active", this);
     foreign_destroy_watch_ = std::make_unique<ForeignDestroyWatch>(GTK_WIDGET(window_.get()),
                                                                    [this] { on_native_window_lost(); });
-    bridge_.attach_page(label_, *this);
-
-    // The page "index.html" is the origin's root; any other page is joined to it.
-    const std::string page(options.page);
-    page_uri_ = std::string(kAppOrigin) + "/" + (page == "index.html" ? "" : page);
-    webkit_web_view_load_uri(view_, page_uri_.c_str());
+    page_->load();
 
     gtk_widget_realize(GTK_WIDGET(window_.get()));
     run_setup_hook();
-    gtk_widget_show(GTK_WIDGET(view_));
+    gtk_widget_show(GTK_WIDGET(view));
     // Mapped once the page shows something, or after the ceiling if it never says so.
-    if (options.visible) {
-        focus_when_revealed_ = options.focused;
-        reveal_timeout_ = g_timeout_add(kRevealCeilingMs, on_reveal_timeout, this);
-    } else {
-        revealed_ = true;
-    }
+    presence_.start(options.visible, options.focused);
 }
 
-void MainWindow::paint_background(const char* colour) {
+void MainWindow::paint_background(const std::string& colour) {
     GdkRGBA rgba;
-    gdk_rgba_parse(&rgba, colour);
-    webkit_web_view_set_background_color(view_, &rgba);
+    gdk_rgba_parse(&rgba, colour.c_str());
+    webkit_web_view_set_background_color(page_->view(), &rgba);
     const auto css = adopt(gtk_css_provider_new());
     const std::string rule = std::string("window { background-color: ") + colour + "; }";
     gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
@@ -190,88 +141,45 @@ void MainWindow::paint_background(const char* colour) {
                                    GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-void MainWindow::reveal() {
-    if (revealed_) return;
-    if (reveal_held_) {
-        reveal_waiting_ = true;
-        return;
-    }
-    revealed_ = true;
-    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
-    reveal_timeout_ = 0;
-    gtk_widget_show(GTK_WIDGET(window_.get()));
-    if (focus_when_revealed_) focus();
-}
-
-void MainWindow::release_reveal() {
-    reveal_held_ = false;
-    if (std::exchange(reveal_waiting_, false)) reveal();
-}
-
-void MainWindow::on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*) {
+void MainWindow::page_laid_out() {
     mark_start_step("page_laid_out");
-    reveal();
-}
-
-gboolean MainWindow::on_reveal_timeout(gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    self->reveal_timeout_ = 0;
-    self->reveal();
-    return G_SOURCE_REMOVE;
+    presence_.page_laid_out();
 }
 
 // The quiet moment in which the page takes no key as an answer starts when the person can first
 // see the page: the first time the view is drawn after the window was mapped.
 gboolean MainWindow::on_map_event(GtkWidget*, GdkEvent*) {
     if (const auto at = std::exchange(place_when_mapped_, std::nullopt)) gtk3::move(window_.get(), at->x, at->y);
-    awaiting_first_draw_ = true;
-    gtk_widget_queue_draw(GTK_WIDGET(view_));
+    presence_.mapped();
+    gtk_widget_queue_draw(GTK_WIDGET(page_->view()));
     return FALSE;
 }
 
 gboolean MainWindow::on_view_drawn(GtkWidget*, cairo_t*) {
-    if (std::exchange(awaiting_first_draw_, false)) {
-        drawn_since_map_ = true;
-        tell_page_on_screen(true);
-    }
+    presence_.first_drawn();
     return FALSE;
 }
 
 gboolean MainWindow::on_unmap_event(GtkWidget*, GdkEvent*) {
-    awaiting_first_draw_ = drawn_since_map_ = false;
-    tell_page_on_screen(false);
+    presence_.unmapped();
     return FALSE;
 }
 
 void MainWindow::on_active_changed(GObject*, GParamSpec*) {
-    if (staying_above_ && gtk_window_is_active(window_.get())) stop_staying_above();
+    presence_.active_changed(gtk_window_is_active(window_.get()));
 }
 
 void MainWindow::tell_page_on_screen(bool on_screen) {
-    on_screen_since_ = on_screen ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
-    run_script(std::string("window.__ZELO__?.windowOnScreen?.(") + (on_screen ? "true" : "false") + ")");
-}
-
-void MainWindow::stop_staying_above() {
-    staying_above_ = false;
-    gtk3::set_keep_above(window_.get(), always_on_top_);
+    if (page_) page_->run_script(window_on_screen_script(on_screen));
 }
 
 MainWindow::~MainWindow() {
-    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
-    if (window_.get()) {
-        bridge_.detach_page(label_);
-        forget_window();
-    }
+    if (window_.get()) forget_window();
 }
 
 // Every handler that points at this object goes with the window, the page's messages included.
 void MainWindow::forget_window() {
-    color_scheme_.reset();
-    message_handler_.disconnect();
-    page_shown_handler_.disconnect();
-    content_.reset();
-    view_handler_.disconnect();
+    page_.reset();
     delete_handler_.disconnect();
     destroy_handler_.disconnect();
     map_handler_.disconnect();
@@ -280,7 +188,6 @@ void MainWindow::forget_window() {
     active_handler_.disconnect();
     foreign_destroy_watch_.reset();
     GObjectPtr<GtkWindow> window = std::move(window_);
-    view_ = nullptr;
     gtk3::destroy(GTK_WIDGET(window.get()));
 }
 
@@ -290,23 +197,26 @@ void MainWindow::run_setup_hook() {
     if (is_wayland(gdk_window)) return;
     if (!gtk3::is_x11(gdk_window)) fatal("Unsupported platform!", "the window is neither an X11 nor a Wayland window");
     // The frame-shadow extension of other platforms has no counterpart here.
-    place_where_person_works();
+    presence_.place_where_person_works();
 }
 
-void MainWindow::place_where_person_works() {
+std::optional<PersonsDesktop> MainWindow::read_persons_desktop() {
     GdkWindow* gdk_window = native();
-    if (!gtk3::is_x11(gdk_window)) return;  // on Wayland the compositor places every window
-    if (is_maximized()) return;             // the window manager keeps it filling its monitor
+    if (!gtk3::is_x11(gdk_window)) return std::nullopt;  // on Wayland the compositor places every window
+    return gtk::read_persons_desktop(gdk_window);
+}
+
+Rect MainWindow::frame() {
     const int s = scale();
     Point at = hidden_at_.value_or(Point{});
     if (!hidden_at_ || is_visible()) gtk3::position(window_.get(), &at.x, &at.y);
     int width, height;
     gtk3::size(window_.get(), &width, &height);
-    const Rect window{at.x * s, at.y * s, width * s, height * s};
-    const auto wanted = position_coming_forward(read_persons_desktop(gdk_window), window, moved_by_person_);
-    if (!wanted) fatal("Can't center window.", "no monitor is near the window");
-    if (wanted->x != window.x || wanted->y != window.y) moved_by_person_ = false;
-    place({wanted->x / s, wanted->y / s});
+    return {at.x * s, at.y * s, width * s, height * s};
+}
+
+void MainWindow::put_at(Point at) {
+    place({at.x / scale(), at.y / scale()});
     gtk_widget_queue_draw(GTK_WIDGET(window_.get()));
 }
 
@@ -321,87 +231,32 @@ void MainWindow::place(Point at) {
 
 void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
     assert_loop_thread();
-    gtk3::set_skip_taskbar_and_pager(window_.get(), !enabled);
-    end_process_on_close_ = enabled ? std::move(end_process) : nullptr;
+    presence_.use_taskbar_instead_of_tray(enabled, std::move(end_process));
 }
 
-gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*) {
-    if (end_process_on_close_) {
-        end_process_on_close_();
-        return FALSE;
-    }
-    // The tray icon can bring the window back, and so can the countdown: closing only hides it,
-    // as the page's cross does, and the page with its countdown goes on.
-    hide();
-    return TRUE;
-}
+void MainWindow::taskbar_entry(bool present) { gtk3::set_skip_taskbar_and_pager(window_.get(), !present); }
+
+// Closing the window that ends the program lets GTK destroy it.
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*) { return presence_.close_requested() ? FALSE : TRUE; }
 
 // Another client destroyed the native window, and the watch has taken the widget down. Without a
 // tray icon that is the close command; with one, the window is hidden, as after closing, and gets
 // a new native window, while the page and its countdown go on in the same web view.
 void MainWindow::on_native_window_lost() {
-    if (end_process_on_close_) {
-        end_process_on_close_();
-        return;
-    }
-    revealed_ = true;
+    if (!presence_.native_window_lost()) return;
     hidden_at_.reset();
-    moved_by_person_ = false;
     gtk_widget_realize(GTK_WIDGET(window_.get()));
-    place_where_person_works();
+    presence_.place_where_person_works();
 }
 
 void MainWindow::on_destroy(GtkWidget*) {
-    bridge_.detach_page(label_);
-    revealed_ = true;
-    if (reveal_timeout_ != 0) g_source_remove(reveal_timeout_);
-    reveal_timeout_ = 0;
+    presence_.destroyed();
     forget_window();  // destroying a window in its "destroy" handler does nothing more
-}
-
-gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::string_view target = uri ? uri : "";
-    const bool inside = target == kAppOrigin ||
-                        target.substr(0, kAppOrigin.size() + 1) == std::string(kAppOrigin) + "/";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && inside) return FALSE;
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-}
-
-// Whatever ended the page's web process (a crash, memory pressure, a page that asked for too
-// much), the countdown lives in that page: load it again in a new one.
-void MainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
-    const char* cause = "ended by the host";
-    if (reason == WEBKIT_WEB_PROCESS_CRASHED) cause = "crashed";
-    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) cause = "out of memory";
-    std::cerr << "The page's web process ended (" << cause << "); loading the page again." << std::endl;
-    if (page_lost_) run_guarded("lost page", page_lost_);
-    webkit_web_view_load_uri(view, page_uri_.c_str());
-}
-
-void MainWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) {
-        std::cerr << "ignored a page message that is not a string" << std::endl;
-        return;
-    }
-    char* text = jsc_value_to_string(value);
-    run_guarded("page message", [&] { bridge_.receive(label_, text); });
-    g_free(text);
-}
-
-void MainWindow::run_script(const std::string& script) {
-    if (view_)
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 GdkWindowState MainWindow::state() { return native() ? gdk_window_get_state(native()) : GdkWindowState(0); }
 
-GdkRectangle MainWindow::frame() {
+GdkRectangle MainWindow::frame_extents() {
     GdkRectangle frame{};
     if (native()) gdk_window_get_frame_extents(native(), &frame);
     return frame;
@@ -416,7 +271,7 @@ Point MainWindow::inner_position() {
 }
 
 Point MainWindow::outer_position() {
-    const GdkRectangle f = frame();
+    const GdkRectangle f = frame_extents();
     return {f.x * scale(), f.y * scale()};
 }
 
@@ -427,7 +282,7 @@ Size MainWindow::inner_size() {
 }
 
 Size MainWindow::outer_size() {
-    const GdkRectangle f = frame();
+    const GdkRectangle f = frame_extents();
     return {f.width * scale(), f.height * scale()};
 }
 
@@ -482,47 +337,53 @@ void MainWindow::minimize() { gtk3::minimize(window_.get()); }
 void MainWindow::unminimize() { gtk3::unminimize(window_.get()); }
 void MainWindow::show() {
     assert_loop_thread();
-    // A window still waiting for its page is mapped, and focused, as soon as the page shows.
-    if (!revealed_) {
-        focus_when_revealed_ = true;
-        return;
-    }
-    place_where_person_works();
-    gtk_widget_show(GTK_WIDGET(window_.get()));
+    presence_.show();
 }
 void MainWindow::hide() {
     assert_loop_thread();
-    revealed_ = true;  // a page that hides its window before it was mapped keeps it hidden
+    presence_.hide();
+}
+void MainWindow::close() { gtk_window_close(window_.get()); }
+void MainWindow::set_always_on_top(bool on_top) { presence_.set_always_on_top(on_top); }
+void MainWindow::set_size(Size size) { gtk3::resize(window_.get(), size.width / scale(), size.height / scale()); }
+void MainWindow::set_position(Point position) {
+    // A window put somewhere by its page is kept there as one the person dragged.
+    hidden_at_.reset();
+    presence_.moved_by_person();
+    place({position.x / scale(), position.y / scale()});
+}
+void MainWindow::focus() {
+    assert_loop_thread();
+    presence_.focus();
+}
+void MainWindow::show_without_focus() {
+    assert_loop_thread();
+    presence_.show_without_focus();
+}
+std::optional<std::chrono::milliseconds> MainWindow::shown_for() { return presence_.shown_for(); }
+
+bool MainWindow::shown() { return gtk_widget_get_visible(GTK_WIDGET(window_.get())); }
+bool MainWindow::minimized() { return state() & GDK_WINDOW_STATE_ICONIFIED; }
+bool MainWindow::active() { return gtk_window_is_active(window_.get()); }
+bool MainWindow::maximized() { return gtk_window_is_maximized(window_.get()); }
+
+void MainWindow::map(bool activate) {
+    // Without activation: mapped with the window manager told not to give it the focus (a user
+    // time of 0).
+    gtk3::set_focus_on_map(window_.get(), activate);
+    gtk_widget_show(GTK_WIDGET(window_.get()));
+}
+
+void MainWindow::unmap() {
     if (gtk_widget_get_visible(GTK_WIDGET(window_.get()))) {
         Point at{};
         gtk3::position(window_.get(), &at.x, &at.y);
         hidden_at_ = at;
     }
     gtk_widget_hide(GTK_WIDGET(window_.get()));
-    if (staying_above_) stop_staying_above();
-}
-void MainWindow::close() { gtk_window_close(window_.get()); }
-void MainWindow::set_always_on_top(bool on_top) {
-    always_on_top_ = on_top;
-    if (!staying_above_) gtk3::set_keep_above(window_.get(), on_top);
-}
-void MainWindow::set_size(Size size) { gtk3::resize(window_.get(), size.width / scale(), size.height / scale()); }
-void MainWindow::set_position(Point position) {
-    // A window put somewhere by its page is kept there as one the person dragged.
-    hidden_at_.reset();
-    moved_by_person_ = true;
-    place({position.x / scale(), position.y / scale()});
 }
 
-void MainWindow::focus() {
-    assert_loop_thread();
-    // Presenting maps a hidden window, and only the host's own show may do that.
-    if (!gtk_widget_get_visible(GTK_WIDGET(window_.get()))) return;
-    if (!gtk_window_is_active(window_.get())) place_where_person_works();
-    // A window on screen already, but behind others or not active, comes up now: the page counts
-    // its quiet moment from here. One that came forward above the others without the focus has
-    // been seen since then.
-    if (drawn_since_map_ && !staying_above_ && !gtk_window_is_active(window_.get())) tell_page_on_screen(true);
+void MainWindow::request_activation() {
     gtk_window_present_with_time(window_.get(), request_time(native()));
     // The window manager answers asynchronously: look again shortly, and ask it directly once.
     g_timeout_add(
@@ -540,28 +401,7 @@ void MainWindow::focus() {
         g_object_ref(window_.get()));
 }
 
-void MainWindow::show_without_focus() {
-    assert_loop_thread();
-    if (!revealed_) return;  // still being mapped at start, with the focus
-    const bool visible = gtk_widget_get_visible(GTK_WIDGET(window_.get()));
-    if (visible && staying_above_) return;
-    staying_above_ = true;
-    gtk3::set_keep_above(window_.get(), TRUE);
-    if (visible) {
-        place_where_person_works();
-        if (drawn_since_map_) tell_page_on_screen(true);  // raised above the others now
-        return;
-    }
-    // Mapped with the window manager told not to give it the focus (a user time of 0).
-    gtk3::set_focus_on_map(window_.get(), FALSE);
-    show();
-    gtk3::set_focus_on_map(window_.get(), focused_on_map_);
-}
-
-std::optional<std::chrono::milliseconds> MainWindow::shown_for() {
-    if (!on_screen_since_) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *on_screen_since_);
-}
+void MainWindow::keep_above(bool above) { gtk3::set_keep_above(window_.get(), above); }
 
 void MainWindow::start_dragging() {
     GdkWindow* gdk_window = native();
@@ -574,7 +414,7 @@ void MainWindow::start_dragging() {
     // The page's message can arrive after a quick click has already ended; starting a move then
     // would leave the window following the pointer until the next click.
     if (!(mask & GDK_BUTTON1_MASK)) return;
-    moved_by_person_ = true;
+    presence_.moved_by_person();
     gtk3::begin_move_drag(window_.get(), 1, x, y, request_time(gdk_window));
 }
 

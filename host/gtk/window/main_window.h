@@ -10,18 +10,23 @@
 
 #include "host/base/icon_image.h"
 #include "host/bridge/bridge.h"
+#include "host/glib/glib_timer.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/signal_connection.h"
 #include "host/gtk/window/foreign_destroy_watch.h"
-#include "host/gtk/window/page_color_scheme.h"
+#include "host/gtk/window/page_view.h"
 #include "host/window/native_window.h"
 #include "host/window/page_window.h"
 #include "host/window/window_options.h"
+#include "host/window/window_presence.h"
+#include "host/window/window_primitives.h"
 
 namespace zelo::gtk {
 
-// A frameless top-level window holding the web view that shows the application origin.
-class MainWindow final : public PageWindow, public Page {
+// A frameless top-level window holding the web view that shows the application origin (PageView).
+// When it comes on screen and what its page is told of that is WindowPresence's; this window
+// does the GTK steps.
+class MainWindow final : public PageWindow, private WindowPrimitives {
 public:
     MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge);
     ~MainWindow() override;
@@ -29,20 +34,19 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     GtkWindow* gtk_window() const { return window_.get(); }
-    WebKitWebView* web_view() const { return view_; }
+    WebKitWebView* web_view() const { return page_ ? page_->view() : nullptr; }
     const std::string& label() const { return label_; }
 
     // Placement at start-up: checks for a native X11 window, then centres it on the monitor the
     // person is using (see place_where_person_works).
     void run_setup_hook();
     // Runs when the page is loaded again because its web process ended, before it loads.
-    void on_page_lost(std::function<void()> hook) { page_lost_ = std::move(hook); }
+    void on_page_lost(std::function<void()> hook) { page_->on_page_lost(std::move(hook)); }
     // Keeps the window off the screen, even once its page shows, until release_reveal().
-    void hold_reveal() { reveal_held_ = true; }
-    void release_reveal();
-
-    // Page
-    void run_script(const std::string& script) override;
+    void hold_reveal() { presence_.hold_reveal(); }
+    void release_reveal() { presence_.release_reveal(); }
+    // The page says its shell has been laid out: the window may come on screen.
+    void page_laid_out();
 
     // PageWindow
     double scale_factor() override;
@@ -86,63 +90,49 @@ public:
 private:
     void on_destroy(GtkWidget*);
     gboolean on_delete(GtkWidget*, GdkEvent*);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
-    void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason);
-    void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*);
-    static gboolean on_reveal_timeout(gpointer self);
     gboolean on_map_event(GtkWidget*, GdkEvent*);
     gboolean on_unmap_event(GtkWidget*, GdkEvent*);
     gboolean on_view_drawn(GtkWidget*, cairo_t*);
     void on_active_changed(GObject*, GParamSpec*);
-    // Tells the page whether the window shows it on screen from now on (see page_script.h).
-    void tell_page_on_screen(bool on_screen);
-    // Back to the window's own stacking after show_without_focus().
-    void stop_staying_above();
-    // Maps the window the first time, once its page shows something.
-    void reveal();
-    void paint_background(const char* colour);
-    void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*);
-    // As the window comes forward (start, show, focus): centres it on the monitor the person is
-    // using, or leaves it where the person moved it while that is on the same monitor. GTK
-    // would map a hidden window again where it last placed it itself.
-    void place_where_person_works();
+    // The page's own background, not GTK's grey, until the page paints.
+    void paint_background(const std::string& colour);
     // Moves the window (logical pixels), again once mapped if it is hidden now.
     void place(Point at);
+
+    // WindowPrimitives
+    bool shown() override;
+    bool minimized() override;
+    bool active() override;
+    bool maximized() override;
+    void map(bool activate) override;
+    void unmap() override;
+    void request_activation() override;
+    void keep_above(bool above) override;
+    void taskbar_entry(bool present) override;
+    // Where it is, or where it was when last hidden: GTK would map a hidden window again where
+    // it last placed it itself.
+    Rect frame() override;
+    void put_at(Point at) override;
+    std::optional<PersonsDesktop> read_persons_desktop() override;
+    void tell_page_on_screen(bool on_screen) override;
     void on_native_window_lost();
     // Disconnects every handler that points here and destroys the window.
     void forget_window();
     GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_.get())); }
     int scale() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_.get())); }
     GdkWindowState state();
-    GdkRectangle frame();  // the window with its frame, in logical pixels
+    GdkRectangle frame_extents();  // the window with its frame, in logical pixels
 
     std::string label_;
-    std::string page_uri_;
-    Bridge& bridge_;
     GObjectPtr<GtkWindow> window_;
-    WebKitWebView* view_ = nullptr;  // the window's child
-    GObjectPtr<WebKitUserContentManager> content_;
-    std::unique_ptr<PageColorScheme> color_scheme_;          // on content_ and view_
-    SignalConnection message_handler_, page_shown_handler_;  // on content_
-    SignalConnection view_handler_, delete_handler_, destroy_handler_;
+    std::unique_ptr<PageView> page_;  // its view is the window's child
+    SignalConnection delete_handler_, destroy_handler_;
     SignalConnection map_handler_, unmap_handler_, draw_handler_, active_handler_;
     std::unique_ptr<ForeignDestroyWatch> foreign_destroy_watch_;
-    bool revealed_ = false;
-    bool reveal_held_ = false;
-    bool reveal_waiting_ = false;  // the page showed while the reveal was held
-    bool focus_when_revealed_ = false;
-    bool focused_on_map_ = true;        // the window's own choice, for maps other than show_without_focus()
-    bool always_on_top_ = false;        // the window's own choice
-    bool staying_above_ = false;        // above the others until it takes the focus (show_without_focus)
-    bool awaiting_first_draw_ = false;  // mapped, its page not drawn since
-    bool drawn_since_map_ = false;
-    std::optional<std::chrono::steady_clock::time_point> on_screen_since_;  // as last told to the page
-    guint reveal_timeout_ = 0;
     std::optional<Point> hidden_at_;          // logical pixels, where the window was when last hidden
     std::optional<Point> place_when_mapped_;  // logical pixels, where the hidden window was put
-    bool moved_by_person_ = false;            // dragged (or put by its page) since last centred
-    std::function<void()> end_process_on_close_;
-    std::function<void()> page_lost_;
+    GLibTimer timer_;
+    WindowPresence presence_{*this, timer_};
 };
 
 }  // namespace zelo::gtk

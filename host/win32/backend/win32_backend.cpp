@@ -9,8 +9,8 @@
 #include "host/backend/backend.h"
 #include "host/base/fatal.h"
 #include "host/win32/desktop/input_idle_time.h"
-#include "host/win32/desktop/no_background_portal.h"
 #include "host/win32/desktop/notification_state_watch.h"
+#include "host/win32/desktop/run_key_value.h"
 #include "host/win32/desktop/session_watch.h"
 #include "host/win32/desktop/single_instance.h"
 #include "host/win32/fatal_box.h"
@@ -23,7 +23,9 @@
 #ifdef ZELO_WEB_VIEW_STAND_IN
 #include "host/win32/stand_in/stand_in_page.h"
 #endif
-#include "host/win32/window/main_window_keeper.h"
+#include "host/win32/webview/web_view_page.h"
+#include "host/win32/window/main_window.h"
+#include "host/window/main_window_keeper.h"
 
 namespace zelo {
 namespace {
@@ -74,11 +76,26 @@ public:
     EventLoop& loop() override { return loop_; }
     LoopTimer& timer() override { return timer_; }
     InputIdleTime& idle_time() override { return idle_time_; }
-    BackgroundPortal& background_portal() override { return background_portal_; }
+    std::shared_ptr<AutostartService> make_autostart_service(TaskRunner& tasks,
+                                                             std::string_view product_name) override {
+        return win32::make_autostart_service(tasks, product_name);
+    }
 
     std::unique_ptr<WindowDirectory> make_windows(Bridge& bridge) override {
-        auto windows = std::make_unique<win32::MainWindowKeeper>(config_.main_window, config_.window_icon,
-                                                                 config_.assets, bridge);
+        bridge_ = &bridge;
+        auto windows = std::make_unique<MainWindowKeeper>(
+            std::string(config_.main_window.label), [this]() -> std::unique_ptr<PageWindow> {
+                auto window = std::make_unique<win32::MainWindow>(config_.main_window, config_.window_icon, colors_);
+                window->on_active_changed([this](bool active) {
+                    if (active_changed_) active_changed_(active);
+                });
+                return window;
+            });
+        // The web view before the window that holds it.
+        windows->on_main_window_going([this](PageWindow& window) {
+            static_cast<win32::MainWindow&>(window).set_content(nullptr);
+            page_.reset();
+        });
         windows_ = windows.get();
 #ifdef ZELO_WEB_VIEW_STAND_IN
         stand_in_page_.emplace(bridge);
@@ -87,12 +104,12 @@ public:
     }
     NativeWindow* existing_main_window() override { return windows_->existing_main(); }
     void on_main_window_created(std::function<void(NativeWindow&)> hook) override {
-        windows_->on_main_window_created(std::move(hook));
+        windows_->on_main_window_created([hook = std::move(hook)](PageWindow& window) { hook(window); });
     }
     void open_main_window(std::function<void()> sole_copy) override {
         // Another copy runs and has been asked to show its window: this one makes none and ends.
         if (!instance_.sole_copy()) return loop_.quit();
-        win32::MainWindow& window = windows_->main();
+        win32::MainWindow& window = main();
         if (runtime_) start_web_view();
         if (config_.main_window.visible && runtime_) {
             window.reveal_when_page_shown(config_.main_window.focused);
@@ -114,7 +131,10 @@ public:
     // and a locked or switched-away session, as the system tells it.
     void watch_busy_signs(std::function<void(BusySign, bool)> on_change, std::function<void(bool)> on_own_window_active,
                           std::function<bool()> signs_needed) override {
-        windows_->on_main_window_active(std::move(on_own_window_active));
+        active_changed_ = std::move(on_own_window_active);
+        // Already active when the watch begins: told as a change too.
+        if (auto* window = static_cast<win32::MainWindow*>(windows_->existing_main()); window && window->is_active())
+            active_changed_(true);
 #ifdef ZELO_WEB_VIEW_STAND_IN
         busy_signs_.emplace(timer_, std::move(on_change), std::move(signs_needed),
                             [this] { return stand_in_page_->notification_state(); });
@@ -131,6 +151,27 @@ public:
     void quit_loop() override { loop_.quit(); }
 
 private:
+    win32::MainWindow& main() { return static_cast<win32::MainWindow&>(windows_->main()); }
+
+    // Puts a web view made in `environment` into the main window, in place of the one it had,
+    // loading the window's page. `engine_lost` runs when the engine's browser process ends or
+    // the web view cannot be made, with the reason.
+    void show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment, win32::EngineKeeper::Lost engine_lost) {
+        win32::MainWindow& window = main();
+        window.set_content(nullptr);
+        page_.reset();
+        page_ = std::make_unique<win32::WebViewPage>(
+            window.handle(), std::move(environment),
+            win32::WebViewPage::Setup{.window_label = window.label(),
+                                      .page = std::string(config_.main_window.page),
+                                      .assets = config_.assets,
+                                      .bridge = *bridge_,
+                                      .page_shown = [this] { main().page_shown(); },
+                                      .page_lost = [this] { windows_->page_lost(); },
+                                      .engine_lost = std::move(engine_lost)});
+        window.set_content(page_.get());
+    }
+
     // Starts the web engine and puts its web view, with the page, into the main window; again
     // should the engine's browser process end.
     void start_web_view() {
@@ -146,7 +187,7 @@ private:
                                 },
                             .show =
                                 [this](win32::EngineKeeper::Environment environment, win32::EngineKeeper::Lost lost) {
-                                    windows_->show_page(std::move(environment), lost);
+                                    show_page(std::move(environment), std::move(lost));
                                 },
                         });
         engine_->start();
@@ -160,8 +201,11 @@ private:
     win32::MessageLoop loop_;
     win32::MessageTimer timer_;
     win32::InputIdleTime idle_time_;
-    win32::NoBackgroundPortal background_portal_;
-    win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
+    win32::ColorPreference colors_;  // the main windows' light or dark preference
+    Bridge* bridge_ = nullptr;
+    MainWindowKeeper* windows_ = nullptr;       // owned by the program
+    std::unique_ptr<win32::WebViewPage> page_;  // in the main window
+    std::function<void(bool)> active_changed_;
     std::optional<win32::NotificationStateWatch> busy_signs_;
     std::optional<win32::SessionWatch> session_;
     std::optional<win32::EngineKeeper> engine_;

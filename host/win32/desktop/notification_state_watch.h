@@ -2,9 +2,9 @@
 #include <functional>
 #include <optional>
 
+#include "host/base/loop_timer.h"
 #include "host/win32/desktop/foreground_cover.h"
 #include "host/win32/desktop/notification_state.h"
-#include "host/window/input_idle.h"
 #include "host/window/reminder_gate.h"
 #include "host/window/settled_flag.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <map>
 
+#include "host/base/loop_timer.h"
 #include "host/win32/loop/hidden_window.h"
-#include "host/window/input_idle.h"
 
 namespace zelo::win32 {
 

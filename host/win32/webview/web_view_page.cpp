@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "host/base/start_steps.h"
+#include "host/bridge/page_script.h"
 #include "host/win32/webview/com_query.h"
 #include "host/win32/webview/page_handlers.h"
 #include "host/win32/webview/page_setup.h"
@@ -135,8 +136,6 @@ void WebViewPage::take_focus() {
     if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
-void WebViewPage::tell_on_screen(bool on_screen) {
-    run_script(std::string("window.__ZELO__?.windowOnScreen?.(") + (on_screen ? "true" : "false") + ")");
-}
+void WebViewPage::tell_on_screen(bool on_screen) { run_script(window_on_screen_script(on_screen)); }
 
 }  // namespace zelo::win32

@@ -7,9 +7,11 @@
 
 #include <utility>
 
+#include "generated/shared_constants.h"
 #include "host/base/fatal.h"
 #include "host/base/guard.h"
 #include "host/base/loop_thread.h"
+#include "host/bridge/page_script.h"
 #include "host/win32/wide_text.h"
 #include "host/win32/window/persons_desktop.h"
 #include "host/win32/window/rect_of.h"
@@ -20,11 +22,23 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"Zelo-Vay main window";
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+// Stands for the first paint after a show when the window itself gets none: a parent with
+// WS_CLIPCHILDREN gets no WM_PAINT for a region its child window covers (Microsoft, "Child Window
+// Update Region"), and the web view covers all of it. The system makes WM_TIMER only once no
+// WM_PAINT is due, so a paint of the window's own, where there is one, comes first.
+constexpr UINT_PTR kFirstDrawTimer = 1;
+// "#rrggbb" as a colour of the system's.
+constexpr COLORREF colour_of(std::string_view hex) {
+    const auto digit = [&](size_t at) {
+        const char c = hex[at];
+        return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
+    const auto byte = [&](size_t at) { return static_cast<BYTE>(digit(at) * 16 + digit(at + 1)); };
+    return RGB(byte(1), byte(3), byte(5));
+}
 // Until the web view fills the window: the dark colour mode's background.
-constexpr COLORREF kBackground = RGB(0x12, 0x12, 0x12);
-// A page that never says it shows something still gets its window on screen after this long.
-constexpr UINT kRevealCeilingMs = 2000;
-constexpr UINT_PTR kRevealTimer = 1;
+constexpr COLORREF kBackground = colour_of(shared::kDarkBackground);
+static_assert(colour_of("#12ab9F") == RGB(0x12, 0xab, 0x9f));
 
 UINT monitor_dpi(HMONITOR monitor) {
     UINT x = kDefaultDpi, y = kDefaultDpi;
@@ -54,16 +68,12 @@ void register_window_class() {
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, const ColorPreference& colors)
-    : label_(options.label),
-      icon_(make_icon(icon)),
-      colors_(colors),
-      closable_(options.closable),
-      always_on_top_(options.always_on_top) {
+    : label_(options.label), icon_(make_icon(icon)), colors_(colors), closable_(options.closable) {
     register_window_class();
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (!options.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
-    window_ = CreateWindowExW(always_on_top_ ? WS_EX_TOPMOST : 0, kWindowClass, wide(options.title).c_str(), style,
-                              CW_USEDEFAULT, CW_USEDEFAULT, options.width, options.height, nullptr, nullptr,
+    window_ = CreateWindowExW(options.always_on_top ? WS_EX_TOPMOST : 0, kWindowClass, wide(options.title).c_str(),
+                              style, CW_USEDEFAULT, CW_USEDEFAULT, options.width, options.height, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!window_) fatal("Unsupported platform!", "cannot make the main window: " + error_text(GetLastError()));
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -83,6 +93,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, cons
     DwmExtendFrameIntoClientArea(window_, &shadow);
     centre_on(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), {options.width, options.height});
     if (options.skip_taskbar) set_taskbar_button(false);
+    presence_.set_always_on_top(options.always_on_top);
+    presence_.start(false, options.focused);
 }
 
 MainWindow::~MainWindow() {
@@ -104,9 +116,7 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             fit_client_area(reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]);
             return 0;
         case WM_CLOSE:
-            // The system's close (Alt+F4) hides the window while the tray icon is the way back to it.
-            if (end_process_on_close_) end_process_on_close_();
-            else hide();
+            presence_.close_requested();  // the window stays either way
             return 0;
         case WM_DPICHANGED: {
             const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
@@ -114,29 +124,25 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
-        case WM_EXITSIZEMOVE: moved_by_person_ = true; return std::nullopt;
-        case WM_TIMER:
-            if (wparam != kRevealTimer) return std::nullopt;
-            reveal();
-            return 0;
+        case WM_EXITSIZEMOVE: presence_.moved_by_person(); return std::nullopt;
         case WM_ACTIVATE: {
             const bool active = LOWORD(wparam) != WA_INACTIVE;
-            if (active && staying_above_) stop_staying_above();
+            presence_.active_changed(active);
             if (active != std::exchange(active_, active) && on_active_changed_) on_active_changed_(active);
             return std::nullopt;
         }
-        case WM_SHOWWINDOW:
-            if (wparam) {
-                mark_on_screen();
-            } else {
-                on_screen_since_.reset();
-                if (content_) content_->tell_on_screen(false);
-            }
-            return std::nullopt;
-        case WM_WINDOWPOSCHANGED:
+        case WM_WINDOWPOSCHANGED: {
             // Shown, hidden, minimized or restored; the system goes on to send WM_SIZE and WM_MOVE.
+            // (WM_SHOWWINDOW would miss a show through SetWindowPos.)
+            const UINT flags = reinterpret_cast<const WINDOWPOS*>(lparam)->flags;
+            if (flags & SWP_SHOWWINDOW) {
+                presence_.mapped();
+                SetTimer(window_, kFirstDrawTimer, USER_TIMER_MINIMUM, nullptr);
+            }
+            if (flags & SWP_HIDEWINDOW) presence_.unmapped();
             update_content_visibility();
             return std::nullopt;
+        }
         case WM_SIZE:
             if (content_) {
                 RECT client{};
@@ -151,7 +157,12 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             if (content_) content_->take_focus();
             return std::nullopt;
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT: paint(); return 0;
+        case WM_PAINT: paint(); [[fallthrough]];
+        case WM_TIMER:
+            if (message == WM_TIMER && wparam != kFirstDrawTimer) return std::nullopt;
+            KillTimer(window_, kFirstDrawTimer);
+            presence_.first_drawn();
+            return 0;
         default: return std::nullopt;
     }
 }
@@ -182,21 +193,6 @@ void MainWindow::centre_on(HMONITOR monitor, Size logical) {
     const Point at = centred_position(rect_of(info.rcMonitor), width, height);
     if (!SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE))
         fatal("Can't center window.", error_text(GetLastError()));
-}
-
-void MainWindow::place_where_person_works() {
-    if (IsZoomed(window_)) return;  // it stays filling its monitor's work area
-    RECT r;
-    if (!GetWindowRect(window_, &r)) return;
-    const Rect window = rect_of(r);
-    const auto wanted = position_coming_forward(read_persons_desktop(), window, moved_by_person_);
-    if (!wanted || (wanted->x == window.x && wanted->y == window.y)) return;
-    // Centred again, at the size its present logical size has on the monitor it goes to.
-    moved_by_person_ = false;
-    const POINT middle{wanted->x + window.width / 2, wanted->y + window.height / 2};
-    const int dpi = static_cast<int>(GetDpiForWindow(window_));
-    centre_on(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST),
-              {MulDiv(window.width, kDefaultDpi, dpi), MulDiv(window.height, kDefaultDpi, dpi)});
 }
 
 void MainWindow::set_taskbar_button(bool present) {
@@ -299,45 +295,19 @@ void MainWindow::unmaximize() { ShowWindow(window_, SW_RESTORE); }
 void MainWindow::minimize() { ShowWindow(window_, SW_MINIMIZE); }
 void MainWindow::unminimize() { ShowWindow(window_, SW_RESTORE); }
 
-void MainWindow::reveal_when_page_shown(bool focus) {
-    reveal_pending_ = true;
-    focus_when_revealed_ = focus;
-    SetTimer(window_, kRevealTimer, kRevealCeilingMs, nullptr);
-}
-
-void MainWindow::page_shown() { reveal(); }
-
-void MainWindow::reveal() {
-    KillTimer(window_, kRevealTimer);
-    if (!reveal_pending_) return;
-    show();
-    if (focus_when_revealed_) focus();
-}
-
 void MainWindow::show() {
     assert_loop_thread();
-    reveal_pending_ = false;
-    if (!IsWindowVisible(window_)) place_where_person_works();
-    ShowWindow(window_, SW_SHOW);
-    // The taskbar gives a window its button back each time it is shown.
-    if (!taskbar_button_) set_taskbar_button(false);
+    presence_.show();
 }
 
 void MainWindow::hide() {
     assert_loop_thread();
-    reveal_pending_ = false;  // a page that hides its window before it came on screen keeps it hidden
-    if (staying_above_) stop_staying_above();
-    ShowWindow(window_, SW_HIDE);
+    presence_.hide();
 }
 
 void MainWindow::close() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 
-void MainWindow::set_always_on_top(bool on_top) {
-    always_on_top_ = on_top;
-    if (!staying_above_)
-        SetWindowPos(window_, on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
+void MainWindow::set_always_on_top(bool on_top) { presence_.set_always_on_top(on_top); }
 
 void MainWindow::set_size(Size size) {
     SetWindowPos(window_, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -345,44 +315,21 @@ void MainWindow::set_size(Size size) {
 
 void MainWindow::set_position(Point position) {
     // A window put somewhere by its page is kept there as one the person dragged.
-    moved_by_person_ = true;
+    presence_.moved_by_person();
     SetWindowPos(window_, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::focus() {
     assert_loop_thread();
-    if (!IsWindowVisible(window_) || IsIconic(window_)) return;
-    if (GetForegroundWindow() != window_) place_where_person_works();
-    if (SetForegroundWindow(window_) && GetForegroundWindow() == window_) return mark_on_screen();
-    // The system refuses the foreground to a program the person is not using, unless a key went
-    // to it last: one press and release of the left Alt key, then ask once more.
-    INPUT alt[2]{};
-    alt[0].type = alt[1].type = INPUT_KEYBOARD;
-    alt[0].ki.wVk = alt[1].ki.wVk = VK_LMENU;
-    alt[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, alt, sizeof(INPUT));
-    SetForegroundWindow(window_);
-    mark_on_screen();
+    presence_.focus();
 }
 
 void MainWindow::show_without_focus() {
     assert_loop_thread();
-    staying_above_ = true;
-    place_where_person_works();
-    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    if (!taskbar_button_) set_taskbar_button(false);
-    mark_on_screen();
+    presence_.show_without_focus();
 }
 
-void MainWindow::stop_staying_above() {
-    staying_above_ = false;
-    if (!always_on_top_) SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void MainWindow::mark_on_screen() {
-    on_screen_since_ = std::chrono::steady_clock::now();
-    if (content_) content_->tell_on_screen(true);
-}
+std::optional<std::chrono::milliseconds> MainWindow::shown_for() { return presence_.shown_for(); }
 
 void MainWindow::set_content(WindowContent* content) {
     content_ = content;
@@ -397,9 +344,59 @@ void MainWindow::update_content_visibility() {
     if (content_) content_->set_visible(IsWindowVisible(window_) && !IsIconic(window_));
 }
 
-std::optional<std::chrono::milliseconds> MainWindow::shown_for() {
-    if (!on_screen_since_ || !IsWindowVisible(window_)) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *on_screen_since_);
+bool MainWindow::shown() { return IsWindowVisible(window_); }
+bool MainWindow::minimized() { return IsIconic(window_); }
+bool MainWindow::active() { return GetForegroundWindow() == window_; }
+bool MainWindow::maximized() { return IsZoomed(window_); }
+
+void MainWindow::map(bool activate) {
+    ShowWindow(window_, activate ? SW_SHOW : SW_SHOWNA);
+    // The taskbar gives a window its button back each time it is shown.
+    if (!taskbar_button_) set_taskbar_button(false);
+}
+
+void MainWindow::unmap() { ShowWindow(window_, SW_HIDE); }
+
+void MainWindow::request_activation() {
+    if (IsIconic(window_)) return;  // asking now would restore it
+    if (SetForegroundWindow(window_) && GetForegroundWindow() == window_) return;
+    // The system refuses the foreground to a program the person is not using, unless a key went
+    // to it last: one press and release of the left Alt key, then ask once more.
+    INPUT alt[2]{};
+    alt[0].type = alt[1].type = INPUT_KEYBOARD;
+    alt[0].ki.wVk = alt[1].ki.wVk = VK_LMENU;
+    alt[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, alt, sizeof(INPUT));
+    SetForegroundWindow(window_);
+}
+
+void MainWindow::keep_above(bool above) {
+    SetWindowPos(window_, above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void MainWindow::taskbar_entry(bool present) { set_taskbar_button(present); }
+
+Rect MainWindow::frame() {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return rect_of(r);
+}
+
+void MainWindow::put_at(Point at) {
+    if (IsIconic(window_)) return;  // its rectangle is the minimized one's
+    const Rect window = frame();
+    if (at == Point{window.x, window.y}) return;
+    // Centred again, at the size its present logical size has on the monitor it goes to.
+    const POINT middle{at.x + window.width / 2, at.y + window.height / 2};
+    const int dpi = static_cast<int>(GetDpiForWindow(window_));
+    centre_on(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST),
+              {MulDiv(window.width, kDefaultDpi, dpi), MulDiv(window.height, kDefaultDpi, dpi)});
+}
+
+std::optional<PersonsDesktop> MainWindow::read_persons_desktop() { return win32::read_persons_desktop(); }
+
+void MainWindow::tell_page_on_screen(bool on_screen) {
+    if (content_) content_->tell_on_screen(on_screen);
 }
 
 void MainWindow::start_dragging() {
@@ -411,8 +408,7 @@ void MainWindow::start_dragging() {
 }
 
 void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) {
-    end_process_on_close_ = enabled ? std::move(end_process) : nullptr;
-    set_taskbar_button(enabled);
+    presence_.use_taskbar_instead_of_tray(enabled, std::move(end_process));
 }
 
 }  // namespace zelo::win32

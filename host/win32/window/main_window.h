@@ -8,10 +8,13 @@
 
 #include "host/base/icon_image.h"
 #include "host/win32/desktop/color_preference.h"
+#include "host/win32/loop/message_timer.h"
 #include "host/win32/window/icon_handle.h"
 #include "host/win32/window/window_content.h"
 #include "host/window/page_window.h"
 #include "host/window/window_options.h"
+#include "host/window/window_presence.h"
+#include "host/window/window_primitives.h"
 
 namespace zelo::win32 {
 
@@ -21,7 +24,9 @@ namespace zelo::win32 {
 // pixels times the DPI of the monitor it is on; it is centred on the nearest monitor when made,
 // and each time it comes forward goes to the monitor the person is using (coming_forward.h).
 // Until its content (the web view) paints, its client area shows the page's dark background.
-class MainWindow final : public PageWindow {
+// When it comes on screen and what its page is told of that is WindowPresence's; this window
+// does the Win32 steps.
+class MainWindow final : public PageWindow, private WindowPrimitives {
 public:
     // Makes the window hidden; show() brings it on screen. `colors` must outlive the window.
     MainWindow(const WindowOptions& options, const IconImage& icon, const ColorPreference& colors);
@@ -37,10 +42,12 @@ public:
     // replaced first.
     void set_content(WindowContent* content);
     // Comes on screen (and takes the focus, if `focus`) once its page says it shows something,
-    // or after a ceiling if it never does, so that nobody sees it empty. A show or hide before
-    // that takes its place.
-    void reveal_when_page_shown(bool focus);
-    void page_shown();
+    // or after WindowPresence::kRevealCeiling if it never does, so that nobody sees it empty.
+    void reveal_when_page_shown(bool focus) { presence_.start(true, focus); }
+    void page_shown() { presence_.page_laid_out(); }
+    // Keeps the window off the screen, even once its page shows, until release_reveal().
+    void hold_reveal() { presence_.hold_reveal(); }
+    void release_reveal() { presence_.release_reveal(); }
     bool is_active() const { return active_; }
     // Told each time the window becomes, or stops being, the active window.
     void on_active_changed(std::function<void(bool active)> changed) { on_active_changed_ = std::move(changed); }
@@ -92,34 +99,38 @@ private:
     void paint();
     // Centres the window on `monitor`, at `logical` size times that monitor's DPI.
     void centre_on(HMONITOR monitor, Size logical);
-    // Before the window comes forward: onto the monitor the person is using, unless it is
-    // maximized or the person put it somewhere on that monitor.
-    void place_where_person_works();
     // Removes (or gives back) the window's taskbar button through the taskbar-list service.
     void set_taskbar_button(bool present);
-    // Back to the window's own stacking after show_without_focus().
-    void stop_staying_above();
-    void mark_on_screen();
     void update_content_visibility();
-    void reveal();
+
+    // WindowPrimitives
+    bool shown() override;
+    bool minimized() override;
+    bool active() override;
+    bool maximized() override;
+    void map(bool activate) override;
+    void unmap() override;
+    void request_activation() override;
+    void keep_above(bool above) override;
+    void taskbar_entry(bool present) override;
+    Rect frame() override;
+    void put_at(Point at) override;
+    std::optional<PersonsDesktop> read_persons_desktop() override;
+    void tell_page_on_screen(bool on_screen) override;
 
     std::string label_;
     HWND window_ = nullptr;
     IconHandle icon_;
     const ColorPreference& colors_;
     bool closable_;
-    bool always_on_top_;
-    bool staying_above_ = false;
     bool taskbar_button_ = false;
-    bool moved_by_person_ = false;  // dragged, or put somewhere by the page, since last centred
     HRESULT taskbar_result_ = S_OK;
-    std::optional<std::chrono::steady_clock::time_point> on_screen_since_;
-    std::function<void()> end_process_on_close_;
     WindowContent* content_ = nullptr;
-    bool reveal_pending_ = false;
-    bool focus_when_revealed_ = false;
     std::function<void(bool)> on_active_changed_;
     bool active_ = false;
+    bool awaiting_paint_ = false;  // shown, not painted since
+    MessageTimer timer_;
+    WindowPresence presence_{*this, timer_};
 };
 
 }  // namespace zelo::win32

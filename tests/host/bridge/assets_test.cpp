@@ -5,30 +5,12 @@
 #include <sstream>
 #include <vector>
 
-#ifdef _WIN32
-#include <zlib.h>
-#else
-#include <brotli/encode.h>
-#endif
+#include "tests/host/bridge/table_compression.h"
 
 namespace zelo {
 namespace {
 
-// A file compressed as the build compresses the table for this system (asset_compression.h).
-std::vector<uint8_t> compressed(std::string_view text) {
-#ifdef _WIN32
-    uLongf size = compressBound(text.size());
-    std::vector<uint8_t> out(size);
-    compress2(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 5);
-#else
-    std::vector<uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-    size_t size = out.size();
-    BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
-                          reinterpret_cast<const uint8_t*>(text.data()), &size, out.data());
-#endif
-    out.resize(size);
-    return out;
-}
+std::vector<uint8_t> compressed(std::string_view text) { return testing::compress_for_table(text); }
 
 const std::string kPage = "<!doctype html><p>bootstrap</p>";
 const std::string kSettings = kPage;

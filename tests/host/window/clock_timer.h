@@ -2,7 +2,7 @@
 #include <functional>
 #include <map>
 
-#include "host/window/input_idle.h"
+#include "host/base/loop_timer.h"
 
 namespace zelo::testing {
 
@@ -22,6 +22,14 @@ public:
             work();
         }
         now_ = until;
+    }
+
+    milliseconds now() const { return now_; }
+    // Moves the clock to the next work due and runs it; false when none is waiting.
+    bool run_next() {
+        if (due_.empty()) return false;
+        advance(due_.begin()->first - now_);
+        return true;
     }
 
 private:

@@ -82,7 +82,6 @@ TEST_F(MainWindowTest, HidingNeverEndsTheWindowAndShowingAgainKeepsItsPlace) {
     window.show();
     EXPECT_EQ(window.outer_position().x, 40);
     EXPECT_EQ(window.outer_position().y, 30);
-    EXPECT_TRUE(window.shown_for());
 }
 
 // What the web view in the window hears of it.
@@ -91,11 +90,10 @@ struct RecordingContent final : WindowContent {
     void set_visible(bool now) override { visible = now; }
     void window_moved() override {}
     void take_focus() override {}
-    void tell_on_screen(bool now) override { on_screen.push_back(now); }
+    void tell_on_screen(bool) override {}
 
     Size size{0, 0};
     bool visible = false;
-    std::vector<bool> on_screen;
 };
 
 TEST_F(MainWindowTest, ItsContentFillsTheClientAreaAndIsVisibleOnlyWhileTheWindowIsSeen) {
@@ -116,39 +114,7 @@ TEST_F(MainWindowTest, ItsContentFillsTheClientAreaAndIsVisibleOnlyWhileTheWindo
     EXPECT_TRUE(content.visible);
     window.hide();
     EXPECT_FALSE(content.visible);
-    ASSERT_FALSE(content.on_screen.empty());
-    EXPECT_TRUE(content.on_screen.front());
-    EXPECT_FALSE(content.on_screen.back());
     window.set_content(nullptr);
-}
-
-TEST_F(MainWindowTest, ComesOnScreenWhenItsPageShowsOrAfterTheCeilingUnlessHiddenFirst) {
-    MainWindow window(kMain, icon, colors);
-    window.reveal_when_page_shown(false);
-    EXPECT_FALSE(window.is_visible());
-    window.page_shown();
-    EXPECT_TRUE(window.is_visible());
-
-    MainWindow hidden_by_its_page(kMain, icon, colors);
-    hidden_by_its_page.reveal_when_page_shown(false);
-    hidden_by_its_page.hide();
-    hidden_by_its_page.page_shown();
-    EXPECT_FALSE(hidden_by_its_page.is_visible());
-
-    // A page that never tells: the window's own timer reveals it. The messages are handled until
-    // it has, or until a minute has gone by.
-    MainWindow silent(kMain, icon, colors);
-    silent.reveal_when_page_shown(false);
-    const ULONGLONG start = GetTickCount64();
-    const UINT_PTR give_up = SetTimer(nullptr, 0, 60000, nullptr);
-    MSG message;
-    while (!silent.is_visible() && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.hwnd == nullptr && message.message == WM_TIMER && message.wParam == give_up) break;
-        DispatchMessageW(&message);
-    }
-    KillTimer(nullptr, give_up);
-    EXPECT_TRUE(silent.is_visible());
-    EXPECT_GE(GetTickCount64() - start, 1900u);
 }
 
 TEST_F(MainWindowTest, TellsEachTimeItBecomesOrStopsBeingTheActiveWindow) {

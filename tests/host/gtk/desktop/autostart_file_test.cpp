@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "host/freedesktop/autostart_entry.h"
-#include "src/app_autostart.h"
+#include "host/gtk/desktop/autostart_file.h"
 
-namespace zelo {
+namespace zelo::gtk {
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,8 +131,8 @@ protected:
     FakePortal portal_;
     TaskRunner tasks_{1};
     const std::shared_ptr<AutostartFile> file_ = std::make_shared<AutostartFile>(entry_file(), "Zelo Vay");
-    AutostartService service_{file_, portal_, tasks_, false};
-    AutostartService sandboxed_{file_, portal_, tasks_, true};
+    AutostartService service_{file_, &portal_, tasks_, false};
+    AutostartService sandboxed_{file_, &portal_, tasks_, true};
 };
 
 // The entry or folder found, what the switch shows, and what turning it on and off leave behind.
@@ -310,4 +310,4 @@ TEST_F(AutostartServiceTest, InASandboxARefusalIsAnErrorTextAndAPortalThatCannot
 }
 
 }  // namespace
-}  // namespace zelo
+}  // namespace zelo::gtk

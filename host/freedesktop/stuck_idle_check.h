@@ -2,7 +2,7 @@
 #include <chrono>
 #include <optional>
 
-#include "host/window/input_idle.h"
+#include "host/base/loop_timer.h"
 
 namespace zelo {
 

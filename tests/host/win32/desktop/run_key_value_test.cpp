@@ -1,5 +1,4 @@
 // Start at login on Windows, through the real registry (Wine's, under the tests).
-#ifdef _WIN32
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "src/app_autostart_windows.h"
+#include "host/win32/desktop/run_key_value.h"
 
-namespace zelo {
+namespace zelo::win32 {
 namespace {
 
 // The text of the Run value `name`, if there is one.
@@ -126,5 +125,4 @@ TEST_F(RunKeyValueTest, TheRunningProgramIsThisProcesssOwnFile) {
 }
 
 }  // namespace
-}  // namespace zelo
-#endif
+}  // namespace zelo::win32

@@ -2,9 +2,13 @@
 #include <filesystem>
 #include <string>
 
-#include "src/app_autostart.h"
+#include <memory>
+#include <string_view>
 
-namespace zelo {
+#include "host/autostart/autostart_service.h"
+#include "host/base/task_runner.h"
+
+namespace zelo::win32 {
 
 // Start at login on Windows: the value `name` under the current user's Run key, the command line
 // the session runs at login (the program's path, quoted), as far as Windows' own switch for it
@@ -25,4 +29,8 @@ private:
     std::wstring name_;
 };
 
-}  // namespace zelo
+// The autostart service on Windows: the Run value named after the product. Windows has no
+// Background portal, and no sandbox that would need one.
+std::shared_ptr<AutostartService> make_autostart_service(TaskRunner& tasks, std::string_view product_name);
+
+}  // namespace zelo::win32

@@ -1,4 +1,4 @@
-#include "host/window/stuck_idle_check.h"
+#include "host/freedesktop/stuck_idle_check.h"
 
 namespace zelo {
 

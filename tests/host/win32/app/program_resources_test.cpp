@@ -1,5 +1,4 @@
 // The Windows program's file, as built.
-#ifdef _WIN32
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,4 +36,3 @@ TEST(ProgramResources, TheProgramCarriesItsIconAtEverySizeAndItsManifest) {
 
 }  // namespace
 }  // namespace zelo
-#endif

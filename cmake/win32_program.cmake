@@ -1,42 +1,16 @@
-# The Windows program, zelo-vay.exe, on the Win32 backend (host/${ZELO_BACKEND}/), after the
-# portable core of cmake/portable_core.cmake.
+# What the Windows program, zelo-vay.exe, comes with: its resources, the WebView2 loader beside
+# it, the installer and the tests under Wine. The test build, zelo-vay-stand-in.exe, has a plain
+# stand-in in the web view's place.
 
-# The build-time tools run here, so they are built for this machine as a project of their own.
-include(ExternalProject)
-set(BUILD_TOOLS ${CMAKE_BINARY_DIR}/build-tools)
-ExternalProject_Add(build_tools
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
-  BINARY_DIR ${BUILD_TOOLS}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${BUILD_TOOLS}/embed_assets ${BUILD_TOOLS}/render_icons)
-set(ZELO_EMBED_ASSETS ${BUILD_TOOLS}/embed_assets)
-set(ZELO_RENDER_ICONS ${BUILD_TOOLS}/render_icons)
-set(ZELO_EMBED_FLAGS --deflate)
-include(cmake/generated_sources.cmake)
-
-include(cmake/webview2_sdk.cmake)
-
-# The platform: host/<backend>/ defines zelo_backend, as on Linux.
-add_subdirectory(host/${ZELO_BACKEND})
-
-# The program's own parts. Start at login is a value under the current user's Run key, with
-# Windows' switch for it (host/win32/desktop/startup_approved.h).
-add_library(zelo_app STATIC src/app_config.cpp src/app_store.cpp src/app_autostart_windows.cpp
-  ${GENERATED}/asset_table.cpp ${GENERATED}/app_icons.cpp)
-zelo_include_root(zelo_app src)
-target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32 zelo_win32)
-
-# A program of the window subsystem (no console), with its manifest: per-monitor DPI awareness.
-# The WebView2 loader is loaded from the program's own folder, so it is copied beside it. The
-# program is signed once linked when the build is given a certificate (packaging/windows/sign:
-# ZELO_SIGNING_CERT and ZELO_SIGNING_PASSWORD in the build's environment).
+# The programs' resources hold the rendered icons. The WebView2 loader is loaded from the
+# program's own folder, so it is copied beside it. The program is signed once linked when the
+# build is given a certificate (packaging/windows/sign: ZELO_SIGNING_CERT and
+# ZELO_SIGNING_PASSWORD in the build's environment).
 set(ZELO_SIGN ${CMAKE_SOURCE_DIR}/packaging/windows/sign)
-add_executable(zelo-vay WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
-set_source_files_properties(host/win32/resources/zelo-vay.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/icons.stamp)
-target_include_directories(zelo-vay PRIVATE $<$<COMPILE_LANGUAGE:RC>:${ICONS_OUT}>)
-target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
+set_source_files_properties(${ZELO_PROGRAM_RESOURCES} PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/icons.stamp)
+foreach(program IN ITEMS zelo-vay ${ZELO_TEST_PROGRAM})
+  target_include_directories(${program} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${ICONS_OUT}>)
+endforeach()
 target_link_options(zelo-vay PRIVATE $<$<CONFIG:Release>:-s>)  # shipped without symbols
 add_custom_command(TARGET zelo-vay POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
@@ -64,11 +38,6 @@ add_custom_command(
   VERBATIM)
 add_custom_target(installer ALL DEPENDS ${ZELO_INSTALLER})
 
-# Test-only build: the same program with a plain stand-in in the web view's place.
-add_executable(zelo-vay-stand-in WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
-target_include_directories(zelo-vay-stand-in PRIVATE $<$<COMPILE_LANGUAGE:RC>:${ICONS_OUT}>)
-target_link_libraries(zelo-vay-stand-in PRIVATE zelo_app zelo_backend_stand_in)
-
 # ---- tests under Wine -------------------------------------------------------------------------
 if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
@@ -87,8 +56,7 @@ if(BUILD_TESTING)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
   # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
-  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp src/app_autostart_windows_test.cpp
-    src/program_resources_test.cpp)
+  zelo_portable_tests(app_tests app zelo_app src/embedded_assets_test.cpp host/win32/app/*.cpp)
   add_dependencies(app_tests zelo-vay)
   add_executable(second_copy tests/host/win32/helpers/second_copy.cpp)
   target_link_libraries(second_copy PRIVATE zelo_win32 zelo_test_helpers)

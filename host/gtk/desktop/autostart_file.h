@@ -7,7 +7,7 @@
 
 #include "host/autostart/autostart_service.h"
 
-namespace zelo {
+namespace zelo::gtk {
 
 // The freedesktop autostart entry `file`. One this program wrote it rewrites or deletes; one the
 // person wrote keeps its content, and only the key that turns it on or off changes. Files are
@@ -33,9 +33,9 @@ private:
     std::string program_name_;
 };
 
-// The autostart service as the program registers it: its entry is "zelo-vay.desktop" in the
-// user's autostart folder, and the Background portal is asked only inside a sandbox.
+// The autostart service on a freedesktop desktop: its entry is "zelo-vay.desktop" in the user's
+// autostart folder, and the Background portal is asked only inside a sandbox.
 std::shared_ptr<AutostartService> make_autostart_service(BackgroundPortal& portal, TaskRunner& tasks,
                                                          std::string_view product_name);
 
-}  // namespace zelo
+}  // namespace zelo::gtk

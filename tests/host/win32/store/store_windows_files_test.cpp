@@ -1,6 +1,5 @@
 // The store's files on Windows: the roaming folder, names beyond the system's code page, paths
 // that name a drive, files held open by other programs and temporary files of ended runs.
-#ifdef _WIN32
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -172,4 +171,3 @@ TEST(WindowsFiles, StaleTemporariesOfEndedProcessesAreRemoved) {
 
 }  // namespace
 }  // namespace zelo
-#endif

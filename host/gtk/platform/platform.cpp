@@ -1,4 +1,4 @@
-#include "host/gtk/platform.h"
+#include "host/gtk/platform/platform.h"
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_WAYLAND

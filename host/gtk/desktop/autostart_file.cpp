@@ -1,4 +1,4 @@
-#include "src/app_autostart.h"
+#include "host/gtk/desktop/autostart_file.h"
 
 #include <glib.h>
 
@@ -11,7 +11,7 @@
 #include "store/file_steps.h"
 #include "store/store_error.h"
 
-namespace zelo {
+namespace zelo::gtk {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,8 +115,8 @@ std::shared_ptr<AutostartService> make_autostart_service(BackgroundPortal& porta
     // package installs.
     const fs::path config = file_steps::user_settings_folder().value_or(g_get_user_config_dir());
     const fs::path entry = config / "autostart" / "zelo-vay.desktop";
-    return std::make_shared<AutostartService>(std::make_shared<AutostartFile>(entry, std::string(product_name)), portal,
-                                              tasks, runs_in_sandbox());
+    return std::make_shared<AutostartService>(std::make_shared<AutostartFile>(entry, std::string(product_name)),
+                                              &portal, tasks, runs_in_sandbox());
 }
 
-}  // namespace zelo
+}  // namespace zelo::gtk

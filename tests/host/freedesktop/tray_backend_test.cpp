@@ -1,4 +1,4 @@
-#include "host/tray/tray_backend.h"
+#include "host/freedesktop/tray_backend.h"
 
 #include <gtest/gtest.h>
 
