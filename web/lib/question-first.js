@@ -6,9 +6,12 @@
 // by leaving the settings page: every edit there is saved as it is made. The question is what a
 // screen reader speaks as the focus lands on it.
 //
-// A window the person is using (on screen and active) is left as it is. A show the person asks
-// for (the tray, a second start) keeps the page they left; the main page puts the focus on the
-// question whenever the window comes on screen from hidden, whatever brought it (+page.svelte).
+// A window the person is using (on screen and active) is left as it is, and so is one brought
+// from behind other windows by the tray or a second start. Every show from hidden, whatever
+// brought it (the start, the tray, a second start, the countdown), shows the main page with the
+// focus on the question (followShows); so that a screen reader speaks the question as the window
+// becomes active, and not only the window, the focus is given to the question again once the
+// window has the keyboard focus.
 
 import { goto } from '$app/navigation';
 
@@ -21,7 +24,33 @@ export async function turnToQuestion(navigate = goto) {
   focusQuestion();
 }
 
-/** Puts the keyboard focus on the question, when the main page shows it. */
-export function focusQuestion() {
-  document.getElementById(QUESTION_ID)?.focus({ preventScroll: true });
+/** Puts the keyboard focus on the question, when the main page shows it; `again` gives it anew
+ * when the question has it already, so that a screen reader hears of it. */
+export function focusQuestion(again = false) {
+  const question = document.getElementById(QUESTION_ID);
+  if (again && question !== null && document.activeElement === question) question.blur();
+  question?.focus({ preventScroll: true });
+}
+
+/** From now on each show from hidden turns the window to the question; returns the undoing.
+ * @param {(path: string) => Promise<void>} navigate */
+export function followShows(navigate = goto) {
+  let shown = false;
+  const onVisibilityChange = async () => {
+    if (document.hidden) return;
+    shown = true;
+    if (location.pathname !== '/') await navigate('/');
+    focusQuestion();
+  };
+  const onFocus = () => {
+    if (!shown) return;
+    shown = false;
+    focusQuestion(true);
+  };
+  document.addEventListener('visibilitychange', onVisibilityChange);
+  window.addEventListener('focus', onFocus);
+  return () => {
+    document.removeEventListener('visibilitychange', onVisibilityChange);
+    window.removeEventListener('focus', onFocus);
+  };
 }

@@ -44,7 +44,7 @@ describe('the question first', () => {
     await settle();
     expect(host.count('show_window')).toBe(1);
     expect(document.activeElement).toBe(question());
-    expect([question().tagName, question().tabIndex]).toEqual(['H1', -1]);
+    expect([question().getAttribute('role'), question().tabIndex]).toEqual(['alertdialog', -1]);
 
     setHidden(false);
     for (const type of ['keydown', 'keypress', 'keyup'])
