@@ -38,9 +38,10 @@ export function followShows(navigate = goto) {
   let shown = false;
   const onVisibilityChange = async () => {
     if (document.hidden) return;
-    shown = true;
     if (location.pathname !== '/') await navigate('/');
-    focusQuestion();
+    // The window may have the keyboard focus already, or get it a moment later.
+    shown = !document.hasFocus();
+    focusQuestion(!shown);
   };
   const onFocus = () => {
     if (!shown) return;

@@ -1,7 +1,7 @@
 import { cleanup, render } from '@testing-library/svelte';
 import { flushSync } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { turnToQuestion } from '../lib/question-first.js';
+import { followShows, turnToQuestion } from '../lib/question-first.js';
 import { currentTimerOption } from '../lib/runtime-store.js';
 import MainPage from '../routes/+page.svelte';
 import Timer from '../routes/Timer.svelte';
@@ -77,5 +77,47 @@ describe('the question first', () => {
     expect(navigate.mock.calls).toEqual(turns && path !== '/' ? [['/']] : []);
     expect(document.activeElement).toBe(turns ? question() : field);
     field.remove();
+  });
+
+  // Every show from hidden, whatever brought it, turns to the question; the question gets the
+  // focus anew once the window has the keyboard focus, so that a reader hears of it even when the
+  // window was hidden with the focus on the question.
+  it.each([
+    { path: '/settings', focusedLater: true },
+    { path: '/settings', focusedLater: false },
+    { path: '/', focusedLater: true },
+    { path: '/', focusedLater: false }
+  ])('a show from hidden on $path (window focused later: $focusedLater) focuses the question anew', async ({ path, focusedLater }) => {
+    history.replaceState(null, '', path);
+    if (path === '/') render(MainPage);
+    const navigate = vi.fn(async (to) => {
+      history.replaceState(null, '', to);
+      render(MainPage);
+    });
+    const stop = followShows(navigate);
+    try {
+      if (path === '/') question().focus();
+      const focusEvents = [];
+      document.addEventListener('focusin', (event) => focusEvents.push(event.target), true);
+      const hasFocus = vi.spyOn(document, 'hasFocus').mockReturnValue(!focusedLater);
+      setHidden(true);
+      document.dispatchEvent(new Event('visibilitychange'));
+      setHidden(false);
+      document.dispatchEvent(new Event('visibilitychange'));
+      await settle();
+      if (focusedLater) {
+        hasFocus.mockReturnValue(true);
+        window.dispatchEvent(new FocusEvent('focus'));
+      }
+      expect(navigate.mock.calls).toEqual(path === '/' ? [] : [['/']]);
+      expect(document.activeElement).toBe(question());
+      expect(focusEvents.at(-1)).toBe(question());
+      // Once: a later focus of the window, with no show, leaves the focus where it is.
+      const before = focusEvents.length;
+      window.dispatchEvent(new FocusEvent('focus'));
+      expect(focusEvents.length).toBe(before);
+    } finally {
+      stop();
+    }
   });
 });

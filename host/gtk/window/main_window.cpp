@@ -17,6 +17,7 @@
 #include "host/gtk/window/page_view_parts.h"
 #include "host/gtk/window/persons_desktop.h"
 #include "host/gtk/window/server_time.h"
+#include "host/gtk/window/view_accessibility.h"
 #include "host/window/coming_forward.h"
 
 namespace zelo::gtk {
@@ -93,13 +94,6 @@ void request_activation_from_window_manager(GtkWindow* window) {
     XFlush(xdisplay);
 }
 
-// Assistive tools read the window's description as it comes forward: the page's title, which on
-// the main page is the question.
-void describe_window_by_page_title(WebKitWebView* view, GParamSpec*, gpointer window) {
-    const char* title = webkit_web_view_get_title(view);
-    atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(window)), title != nullptr ? title : "");
-}
-
 // The web engine's own menu (Back, Reload, ...) has nothing for this page, and its Reload would
 // restart the countdown. Opened by the Menu key, it would also outlive the window that the same
 // key hides and keep the person's keys from their own window.
@@ -148,7 +142,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     paint_background(dark_theme_preferred() ? kDarkBackground : kLightBackground);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view_, "context-menu", G_CALLBACK(refuse_context_menu), nullptr);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
+    keep_focus_reports_in_page(view_);
     view_handler_ = connect_signal<&MainWindow::on_web_process_terminated>(view_, "web-process-terminated", this);
     gtk3::set_child(window_.get(), GTK_WIDGET(view_));
 
