@@ -183,6 +183,11 @@ def test_orca_speaks_the_question_once_and_each_control_by_its_true_name(accessi
         app.eval("document.querySelectorAll('.delete-btn')[2].focus(); return null")
         orca.speaks(lambda lines: "Delete 20 minutes push button." in lines)
         after("delete", lambda: keys(app, "Return"), "Delete 30 minutes push button.")
+        app.eval("document.querySelector('.opt-btn.usn').focus(); return null")
+        orca.speaks(lambda lines: "Add timer length push button." in lines)
+        after("add field", lambda: keys(app, "Return"), "New timer length in minutes entry.")
+        after("range error", lambda: keys(app, "2", "0", "0", "0", "Return"),
+              "Input must be number between 1 and  1440.")
         after("tray show after a close", lambda: (app.hide_from_page(), Item(app).call("Activate", 0, 0)),
               "alert Zelo vay on task?")
         print(json.dumps(spoken, indent=1))
@@ -192,6 +197,9 @@ def test_orca_speaks_the_question_once_and_each_control_by_its_true_name(accessi
             "start": ["return ", "Stop Timer push button."],
             "page change": ["return ", "landmark Settings."],
             "delete": ["return ", "Delete 30 minutes push button."],
+            "add field": ["return ", "New timer length in minutes entry."],
+            "range error": ["2 ", "0 ", "0 ", "0 ", "return ", "New timer length in minutes entry 2000 selected.",
+                            "invalid entry.", "Input must be number between 1 and  1440."],
             "tray show after a close": ["Zelo Vay frame.", "alert Zelo vay on task?"],
         }
     finally:

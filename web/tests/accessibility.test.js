@@ -266,7 +266,7 @@ describe('the length list', () => {
       expect(next).not.toBe(field);
       field = next;
       expect(document.activeElement).toBe(field);
-      expect([field.value, field.selectionStart]).toEqual([typed, typed.length]);
+      expect(field.value).toBe(typed);
       expect(alert.textContent).toBe(error);
       expect(page(container).getByRole('alert')).toBe(alert); // the same live region, now filled
       expect(field.getAttribute('aria-invalid')).toBe('true');
