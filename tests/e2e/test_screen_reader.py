@@ -82,6 +82,11 @@ def test_after_each_change_the_reader_sees_the_true_name_of_the_focused_control(
     for now in ("Start Timer", "Stop Timer"):
         keys(app, "Return")
         reader.sees(now, "push button", "start/stop pressed")
+    # The page is the window's only stop: Tab from its last control goes on to its first, and back.
+    keys(app, "Tab")
+    reader.sees("Close Window", "push button", "Tab from the last control")
+    keys(app, "shift+Tab")
+    reader.sees("Stop Timer", "push button", "Shift+Tab from the first control")
 
     tab_to(app, "Settings", back=True)
     keys(app, "Return")
