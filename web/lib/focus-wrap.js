@@ -7,9 +7,11 @@ import { isTab } from './keyboard-reach.js';
 
 const TABBABLE = 'a[href], button:not([disabled]), input:not([disabled]), select, textarea, [tabindex="0"]';
 
-/** The controls Tab stops at, in document order: those on screen and not taken out. */
+/** The controls Tab stops at, in document order: those on screen and not taken out.
+ * @returns {HTMLElement[]} */
 function tabbables() {
   return [...document.querySelectorAll(TABBABLE)].filter(
+    /** @returns {element is HTMLElement} */
     (element) => element instanceof HTMLElement && !element.closest('[inert]') && element.getClientRects().length > 0
   );
 }
