@@ -39,6 +39,10 @@ orca.debug.debugFile.reconfigure(line_buffering=True)
 """
 
 
+class OtherOrcaRunning(Exception):
+    """Orca would not start: another Orca of the same user runs."""
+
+
 def available():
     return all(shutil.which(tool) for tool in ("orca", "speech-dispatcher", "espeak-ng"))
 
@@ -73,10 +77,17 @@ class ScreenReader:
         prefs = self.folder / "orca-prefs"
         prefs.mkdir(exist_ok=True)
         (prefs / "orca-customizations.py").write_text(FLUSHED_DEBUG_FILE)
+        # Not --replace: that would end every other Orca of this user, a person's own among them.
+        # Orca runs once per user, so while another runs this one ends at once (OtherOrcaRunning).
         self.orca = subprocess.Popen(
-            ["orca", "--replace", "-u", str(prefs), "--debug-file", str(self.debug_file)],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        wait_until(lambda: "SPEECH OUTPUT" in self.log(), timeout=60, message="Orca to speak its welcome")
+            ["orca", "-u", str(prefs), "--debug-file", str(self.debug_file)],
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        wait_until(lambda: "SPEECH OUTPUT" in self.log() or self.orca.poll() is not None, timeout=60,
+                   message="Orca to speak its welcome")
+        if self.orca.poll() is not None:
+            said = self.orca.stdout.read().strip()
+            self.close()
+            raise OtherOrcaRunning(said)
         self.mark()
 
     def log(self):

@@ -162,7 +162,10 @@ def test_orca_speaks_the_question_once_and_each_control_by_its_true_name(accessi
                                                                          config_home, tmp_path, desktop):
     address = str(accessibility_bus.connection.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(
         dbus_interface="org.a11y.Bus"))
-    orca = screen_reader.ScreenReader(tmp_path / "orca", desktop.display, address)
+    try:
+        orca = screen_reader.ScreenReader(tmp_path / "orca", desktop.display, address)
+    except screen_reader.OtherOrcaRunning as refusal:
+        pytest.skip(f"another Orca runs for this user: {refusal}")
     try:
         store_settings(config_home, {"color-mode": "dark"})
         app = start_app(env={"NO_AT_BRIDGE": "0", "AT_SPI_BUS_ADDRESS": address})
