@@ -21,14 +21,18 @@ include(cmake/webview2_sdk.cmake)
 # The platform: host/<backend>/ defines zelo_backend, as on Linux.
 add_subdirectory(host/${ZELO_BACKEND})
 
-# The program's own parts. Start at login is a value under the current user's Run key.
+# The program's own parts. Start at login is a value under the current user's Run key, with
+# Windows' switch for it (host/win32/desktop/startup_approved.h).
 add_library(zelo_app STATIC src/app_config.cpp src/app_store.cpp src/app_autostart_windows.cpp
   ${GENERATED}/asset_table.cpp ${GENERATED}/app_icons.cpp)
 zelo_include_root(zelo_app src)
-target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32)
+target_link_libraries(zelo_app PUBLIC zelo_host zelo_store PRIVATE advapi32 zelo_win32)
 
 # A program of the window subsystem (no console), with its manifest: per-monitor DPI awareness.
-# The WebView2 loader is loaded from the program's own folder, so it is copied beside it.
+# The WebView2 loader is loaded from the program's own folder, so it is copied beside it. The
+# program is signed once linked when the build is given a certificate (packaging/windows/sign:
+# ZELO_SIGNING_CERT and ZELO_SIGNING_PASSWORD in the build's environment).
+set(ZELO_SIGN ${CMAKE_SOURCE_DIR}/packaging/windows/sign)
 add_executable(zelo-vay WIN32 src/main.cpp host/win32/resources/zelo-vay.rc)
 set_source_files_properties(host/win32/resources/zelo-vay.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/icons.stamp)
 target_include_directories(zelo-vay PRIVATE $<$<COMPILE_LANGUAGE:RC>:${ICONS_OUT}>)
@@ -36,18 +40,26 @@ target_link_libraries(zelo-vay PRIVATE zelo_app zelo_backend)
 target_link_options(zelo-vay PRIVATE $<$<CONFIG:Release>:-s>)  # shipped without symbols
 add_custom_command(TARGET zelo-vay POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEBVIEW2_LOADER_DLL} $<TARGET_FILE_DIR:zelo-vay>
+  COMMAND ${ZELO_SIGN} $<TARGET_FILE:zelo-vay>
   VERBATIM)
 
 # The per-user installer, zelo-vay-setup.exe (packaging/windows/zelo-vay.nsi), built with NSIS
-# (Debian's nsis) in every build, so that its tests always have it.
+# (Debian's nsis) in every build, so that its tests always have it. make-installer PROGRAM OUTFILE
+# is the build's makensis call, which the signing test makes again with a signed copy.
 find_program(MAKENSIS makensis REQUIRED)
 set(ZELO_INSTALLER ${CMAKE_BINARY_DIR}/zelo-vay-setup.exe)
 set(ZELO_INSTALLER_SCRIPT ${CMAKE_SOURCE_DIR}/packaging/windows/zelo-vay.nsi)
+set(MAKE_INSTALLER ${CMAKE_BINARY_DIR}/make-installer)
+file(CONFIGURE OUTPUT ${MAKE_INSTALLER} @ONLY CONTENT [[#!/bin/sh
+exec '@MAKENSIS@' -V2 -DVERSION=@PROJECT_VERSION@ "-DPROGRAM=$1" '-DLOADER=@WEBVIEW2_LOADER_DLL@' \
+  '-DICON=@ICONS_OUT@/icon.ico' '-DSIGN=@ZELO_SIGN@' "-DOUTFILE=$2" '@ZELO_INSTALLER_SCRIPT@'
+]])
+file(CHMOD ${MAKE_INSTALLER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 add_custom_command(
   OUTPUT ${ZELO_INSTALLER}
-  COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=$<TARGET_FILE:zelo-vay>
-    -DLOADER=${WEBVIEW2_LOADER_DLL} -DICON=${ICONS_OUT}/icon.ico -DOUTFILE=${ZELO_INSTALLER} ${ZELO_INSTALLER_SCRIPT}
-  DEPENDS zelo-vay ${ZELO_INSTALLER_SCRIPT} ${CMAKE_BINARY_DIR}/icons.stamp
+  COMMAND ${MAKE_INSTALLER} $<TARGET_FILE:zelo-vay> ${ZELO_INSTALLER}
+  DEPENDS zelo-vay ${ZELO_INSTALLER_SCRIPT} ${ZELO_SIGN} ${CMAKE_BINARY_DIR}/icons.stamp
   COMMENT "Making the installer"
   VERBATIM)
 add_custom_target(installer ALL DEPENDS ${ZELO_INSTALLER})
@@ -62,15 +74,16 @@ if(BUILD_TESTING)
   # The backend's pieces through the real Win32 calls; second_copy.exe is the later copy that the
   # single-instance tests start beside them.
   zelo_portable_tests(win32_tests host zelo_win32 host/win32/*.cpp host/win32/webview/*.cpp)
-  # The main window's tests, and those of the desktop's services that top-level windows hear of,
-  # need a display, as Wine makes no top-level window without one: each runs on an Xvfb display
-  # of its own.
+  # The main window's and the tray icon's tests, and those of the desktop's services that
+  # top-level windows hear of, need a display, as Wine makes no top-level window without one: each
+  # runs on an Xvfb display of its own.
   find_program(XVFB_RUN xvfb-run REQUIRED)
   block()
     set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
       WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
     set(WINE_TEST_PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
-    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp host/win32/desktop/*.cpp)
+    zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp host/win32/desktop/*.cpp
+      host/win32/tray/*.cpp)
     target_link_libraries(win32_window_tests PRIVATE zelo_app)  # the shipped window options
   endblock()
   # The compiled-in table, decoded as the program decodes it, and start at login in the registry.
@@ -83,6 +96,8 @@ if(BUILD_TESTING)
   # What the program tests run to make the test build's countdown run out or its shell busy.
   add_executable(tell_stand_in_page tests/host/win32/helpers/tell_stand_in_page.cpp)
   target_link_libraries(tell_stand_in_page PRIVATE zelo_win32)
+  # What the installer tests run to hold a file in the web engine's folder, as its processes do.
+  add_executable(hold_file tests/host/win32/helpers/hold_file.cpp)
 
   # The program under Wine on Xvfb with openbox and a tray host (tests/windows/): the real one,
   # where no WebView2 Runtime is installed, and the test build's window and tray icon.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "host/win32/desktop/startup_approved.h"
 #include "src/app_autostart_windows.h"
 #include "store/utf8_path.h"
 
@@ -39,7 +40,8 @@ bool RunKeyValue::enabled(const fs::path&) const {
     if (status == ERROR_FILE_NOT_FOUND) return false;
     if (status != ERROR_SUCCESS)
         throw std::runtime_error("cannot read the Run key: " + system_error(static_cast<DWORD>(status)));
-    return true;
+    // Settings and Task Manager may have turned it off in Windows' own switch.
+    return win32::StartupApproved(name_).allows();
 }
 
 void RunKeyValue::set_enabled(bool enable, const fs::path& program) const {
@@ -47,7 +49,7 @@ void RunKeyValue::set_enabled(bool enable, const fs::path& program) const {
         const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str());
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
             throw std::runtime_error("cannot remove the Run value: " + system_error(static_cast<DWORD>(status)));
-        return;
+        return win32::StartupApproved(name_).remove();
     }
     // Quoted, since the path may hold spaces.
     const std::wstring command = L"\"" + program.wstring() + L"\"";
@@ -55,6 +57,7 @@ void RunKeyValue::set_enabled(bool enable, const fs::path& program) const {
                                            static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS)
         throw std::runtime_error("cannot write the Run value: " + system_error(static_cast<DWORD>(status)));
+    win32::StartupApproved(name_).allow();
 }
 
 std::shared_ptr<AutostartService> make_autostart_service(BackgroundPortal& portal, TaskRunner& tasks,

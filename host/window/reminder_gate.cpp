@@ -10,9 +10,12 @@ void ReminderGate::set_sign(BusySign sign, bool present) {
     assert_loop_thread();
     const unsigned bit = 1u << static_cast<unsigned>(sign);
     signs_ = present ? (signs_ | bit) : (signs_ & ~bit);
-    if (present && sign == BusySign::FullScreenWindow && std::exchange(unseen_, false) && effects_.window_visible())
+    const bool hides_the_screen = sign == BusySign::FullScreenWindow || sign == BusySign::SessionAway;
+    if (present && hides_the_screen && std::exchange(unseen_, false) && effects_.window_visible()) {
+        waiting_may_wait_ = true;  // only a reminder that may wait is out unseen
         return set_waiting(true);  // covered before the person saw it
-    if (waiting_ && !busy()) {
+    }
+    if (waiting_ && !holds(waiting_may_wait_)) {
         set_waiting(false);
         show_reminder();
     }
@@ -21,7 +24,10 @@ void ReminderGate::set_sign(BusySign sign, bool present) {
 void ReminderGate::reminder_due(bool may_wait) {
     assert_loop_thread();
     if (may_wait && effects_.look_at_signs) effects_.look_at_signs();
-    if (may_wait && busy()) return set_waiting(true);
+    if (holds(may_wait)) {
+        waiting_may_wait_ = may_wait;
+        return set_waiting(true);
+    }
     set_waiting(false);
     if (!may_wait) {
         unseen_ = false;
@@ -47,6 +53,11 @@ void ReminderGate::window_active(bool active) {
         unseen_ = true;
     }
     if (unseen_) start_quiet_time();
+}
+
+bool ReminderGate::holds(bool may_wait) const {
+    const bool away = (signs_ & (1u << static_cast<unsigned>(BusySign::SessionAway))) != 0;
+    return away || (may_wait && busy());
 }
 
 bool ReminderGate::needs_signs() const { return waiting_ || (unseen_ && effects_.window_visible()); }

@@ -7,16 +7,20 @@
 
 namespace zelo {
 
-// The desktop's signs that the person must not be interrupted now.
-enum class BusySign { FullScreenWindow, DoNotDisturb, NotificationsInhibited };
+// The desktop's signs that the person must not be interrupted now. SessionAway: the session is
+// locked, behind its screen saver or switched to another user, so nobody sees the screen.
+enum class BusySign { FullScreenWindow, DoNotDisturb, NotificationsInhibited, SessionAway };
 
 // Decides when a reminder comes forward. One that falls due while the desktop shows a busy sign
 // (and the person lets reminders wait) is held, and the tray says so; it comes forward once,
 // as soon as no sign holds any more. A request from the person always shows the window at once.
 //
+// While the session is away every reminder waits, whatever the person's choice: nobody would see
+// it, and it comes once they are back.
+//
 // A reminder the countdown brought forward is not yet seen: should a full-screen window cover it
-// before it has been the active window for `kQuietTime`, it goes back to waiting. Becoming the
-// active window ends a waiting too: the person has come to it.
+// (or the session go away) before it has been the active window for `kQuietTime`, it goes back
+// to waiting. Becoming the active window ends a waiting too: the person has come to it.
 //
 // The signs matter only while a reminder is due, waiting or not yet seen: a desktop that must be
 // asked for them (rather than telling each change) is asked when a reminder falls due and for as
@@ -54,15 +58,18 @@ public:
 private:
     void show_reminder();
     void set_waiting(bool waiting);
+    // Whether a reminder due now waits, with the person's choice to let reminders wait.
+    bool holds(bool may_wait) const;
     void start_quiet_time();
 
     LoopTimer& timer_;
     Effects effects_;
     unsigned signs_ = 0;  // one bit per BusySign
     bool waiting_ = false;
-    bool unseen_ = false;        // a reminder is out, not yet active for the quiet time
-    bool active_ = false;        // the program's window is the active one
-    unsigned active_round_ = 0;  // the quiet time that ends with this round still current counts
+    bool waiting_may_wait_ = true;  // the choice the waiting reminder fell due with
+    bool unseen_ = false;           // a reminder is out, not yet active for the quiet time
+    bool active_ = false;           // the program's window is the active one
+    unsigned active_round_ = 0;     // the quiet time that ends with this round still current counts
 };
 
 // The stored choice to let reminders wait: on unless stored as the boolean false.

@@ -2,9 +2,11 @@
 another window it comes up above that window without taking the keys, stays above it while the
 typing goes on, and takes the focus once the keys have rested a second. While the shell says a
 full-screen program is in front or presentation mode is on, it waits with the tray's attention
-picture. The test build has no page, and Wine's shell is never busy: tell_stand_in_page.exe makes
-the call the countdown would make and sets the shell's state. Wine counts only input to
-its own windows in GetLastInputInfo, so the typing goes into Wine's Notepad.
+picture; while the session is locked it waits too, and comes once the session is unlocked. The test
+build has no page, Wine's shell is never busy and Wine's session never locked:
+tell_stand_in_page.exe makes the call the countdown would make, sets the shell's state and sends
+the system's notice of a lock. Wine counts only input to its own windows in GetLastInputInfo, so the
+typing goes into Wine's Notepad.
 
 When the reminder takes the focus, Wine makes it the foreground window (it becomes active, and so
 stops staying above), but openbox keeps its focus on Notepad, where the person typed last: its
@@ -130,7 +132,7 @@ def test_while_the_person_types_the_reminder_comes_up_above_and_takes_the_focus_
     assert desktop.geometry(program.window)["mapped"]
 
 
-QUNS_BUSY, QUNS_PRESENTATION_MODE, QUNS_ACCEPTS_NOTIFICATIONS = 2, 4, 5
+QUNS_RUNNING_D3D_FULL_SCREEN, QUNS_PRESENTATION_MODE, QUNS_ACCEPTS_NOTIFICATIONS = 3, 4, 5
 
 
 def picture(desktop, window):
@@ -138,7 +140,7 @@ def picture(desktop, window):
     return desktop.run("import", "-window", window, "-format", "%#", "info:", check=True).stdout.strip()
 
 
-@pytest.mark.parametrize("state", [QUNS_BUSY, QUNS_PRESENTATION_MODE], ids=["full screen", "presentation mode"])
+@pytest.mark.parametrize("state", [QUNS_RUNNING_D3D_FULL_SCREEN, QUNS_PRESENTATION_MODE], ids=["full screen", "presentation mode"])
 def test_a_reminder_waits_while_the_shell_says_busy_with_the_trays_attention_picture(desktop, program, state):
     icon = wait_for(desktop.docked_icons, 60, "the tray icon")[0]
     hide_once_started(desktop, program)
@@ -155,3 +157,19 @@ def test_a_reminder_waits_while_the_shell_says_busy_with_the_trays_attention_pic
     tell_stand_in_page(desktop, "notification-state", str(QUNS_ACCEPTS_NOTIFICATIONS))
     wait_for(lambda: desktop.geometry(program.window)["mapped"], 60, "the reminder once the shell is free")
     wait_for(lambda: picture(desktop, icon) != attention, 60, "the tray's attention picture to go")
+
+
+def test_a_reminder_due_while_the_session_is_locked_comes_once_it_is_unlocked(desktop, program):
+    icon = wait_for(desktop.docked_icons, 60, "the tray icon")[0]
+    hide_once_started(desktop, program)
+    usual = picture(desktop, icon)
+    # The system's notice of the lock, as the program's session watch receives it.
+    tell_stand_in_page(desktop, "session", "lock")
+    countdown_runs_out(desktop)
+    wait_for(lambda: picture(desktop, icon) != usual, 60, "the tray's attention picture")
+    # The reminder was held when it fell due, or the tray would not say so.
+    assert not desktop.geometry(program.window)["mapped"], "the reminder waits behind the lock"
+
+    tell_stand_in_page(desktop, "session", "unlock")
+    wait_for(lambda: desktop.geometry(program.window)["mapped"], 60, "the reminder once the session is back")
+    wait_for(lambda: picture(desktop, icon) == usual, 60, "the tray's usual picture")

@@ -11,6 +11,7 @@
 #include "host/win32/desktop/input_idle_time.h"
 #include "host/win32/desktop/no_background_portal.h"
 #include "host/win32/desktop/notification_state_watch.h"
+#include "host/win32/desktop/session_watch.h"
 #include "host/win32/desktop/single_instance.h"
 #include "host/win32/loop/message_loop.h"
 #include "host/win32/loop/message_timer.h"
@@ -98,9 +99,11 @@ public:
 
     std::unique_ptr<NativeTray> make_tray(std::function<void(const TrayEvent&)> on_event,
                                           std::function<void(bool)> on_availability) override {
-        return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability));
+        return std::make_unique<win32::TrayIcon>(config_.tray_picture, std::move(on_event), std::move(on_availability),
+                                                 timer_);
     }
-    // Full-screen programs, presentation mode and quiet hours, as the shell tells them when asked.
+    // Full-screen programs, presentation mode and quiet hours, as the shell tells them when asked,
+    // and a locked or switched-away session, as the system tells it.
     void watch_busy_signs(std::function<void(BusySign, bool)> on_change, std::function<void(bool)> on_own_window_active,
                           std::function<bool()> signs_needed) override {
         windows_->on_main_window_active(std::move(on_own_window_active));
@@ -110,6 +113,7 @@ public:
 #else
         busy_signs_.emplace(timer_, std::move(on_change), std::move(signs_needed));
 #endif
+        session_.emplace([this](bool away) { busy_signs_->session_changed(away); });
     }
     void look_at_busy_signs() override {
         if (busy_signs_) busy_signs_->look();
@@ -144,6 +148,7 @@ private:
     win32::NoBackgroundPortal background_portal_;
     win32::MainWindowKeeper* windows_ = nullptr;  // owned by the program
     std::optional<win32::NotificationStateWatch> busy_signs_;
+    std::optional<win32::SessionWatch> session_;
 #ifdef ZELO_WEB_VIEW_STAND_IN
     std::optional<win32::StandInPage> stand_in_page_;
 #endif

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 
+#include "host/win32/desktop/foreground_cover.h"
 #include "host/win32/desktop/notification_state.h"
 #include "host/window/input_idle.h"
 #include "host/window/reminder_gate.h"
@@ -17,7 +18,11 @@ namespace zelo::win32 {
 // end of full screen is told only once it has lasted `kSettleTime`: a switch away and back ends
 // it only for a moment. That is longer than a poll, so a single read without full screen between
 // two with it is never told. A newly shown sign is told before the one it replaces ends, so that
-// no moment without any sign lets a waiting reminder through. Loop thread only.
+// no moment without any sign lets a waiting reminder through.
+//
+// The session's own notices (session_changed) say when it is locked or switched away, and back:
+// the session is away while they or the last read say so, and their news of its return ends what
+// an earlier read said. Loop thread only.
 class NotificationStateWatch {
 public:
     static constexpr milliseconds kPollInterval{1000};
@@ -26,24 +31,32 @@ public:
 
     // `timer` must outlive this object. Nothing is read before the first look().
     NotificationStateWatch(LoopTimer& timer, std::function<void(BusySign, bool present)> on_change,
-                           std::function<bool()> needed, Read read = notification_state);
+                           std::function<bool()> needed, Read read = notification_state,
+                           std::function<bool()> foreground_covers = foreground_covers_its_monitor);
     NotificationStateWatch(const NotificationStateWatch&) = delete;
     NotificationStateWatch& operator=(const NotificationStateWatch&) = delete;
 
     // Reads the state now, unless reading goes on already.
     void look();
+    // The session was locked or switched away (`away`), or is back.
+    void session_changed(bool away);
 
 private:
     void poll();
     void forget();
+    void set_away(bool read_away, bool session_away);
 
     LoopTimer& timer_;
     std::function<void(BusySign, bool)> on_change_;
     std::function<bool()> needed_;
     Read read_;
+    std::function<bool()> foreground_covers_;
     SettledFlag full_screen_;
-    std::optional<BusySign> other_sign_;  // the sign other than full screen last told present
-    bool reading_ = false;                // a next read is due
+    std::optional<BusySign> other_sign_;  // the sign other than full screen and away last told present
+    bool read_away_ = false;              // the last read said nobody is there
+    bool session_away_ = false;           // the session's notices say so
+    bool told_away_ = false;
+    bool reading_ = false;  // a next read is due
 };
 
 }  // namespace zelo::win32

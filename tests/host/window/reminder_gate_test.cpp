@@ -159,6 +159,40 @@ TEST(ReminderGate, ThePersonComingToAWaitingReminderEndsTheWaiting) {
     EXPECT_EQ(g.take(), (Log{"waiting", "not waiting"}));
 }
 
+TEST(ReminderGate, WhileTheSessionIsAwayEveryReminderWaitsAndComesOnceItIsBack) {
+    // Locked (or switched away) as a reminder falls due: it waits whatever the person chose, and
+    // comes when the session is back even while a sign they let through still holds.
+    for (const bool may_wait : {true, false}) {
+        LoggedGate g;
+        g.gate.set_sign(BusySign::SessionAway, true);
+        g.gate.set_sign(BusySign::DoNotDisturb, true);
+        g.gate.reminder_due(may_wait);
+        g.gate.reminder_due(may_wait);
+        EXPECT_EQ(g.take(), Log{"waiting"}) << may_wait;
+        g.gate.set_sign(BusySign::SessionAway, false);
+        EXPECT_EQ(g.take(), may_wait ? Log{} : (Log{"not waiting", "remind"})) << may_wait;
+        g.gate.set_sign(BusySign::DoNotDisturb, false);
+        EXPECT_EQ(g.take(), may_wait ? (Log{"not waiting", "remind"}) : Log{}) << may_wait;
+    }
+
+    // Locked just after it came out, before the person saw it: it comes again on their return.
+    LoggedGate unseen;
+    unseen.gate.reminder_due(true);
+    unseen.gate.set_sign(BusySign::SessionAway, true);
+    unseen.gate.set_sign(BusySign::SessionAway, false);
+    EXPECT_EQ(unseen.take(), (Log{"remind", "waiting", "not waiting", "remind"}));
+
+    // Seen, or answered and hidden: locking changes nothing.
+    LoggedGate seen;
+    seen.gate.window_active(true);
+    seen.gate.reminder_due(true);
+    seen.timer.advance(ReminderGate::kQuietTime);
+    seen.gate.window_active(false);
+    seen.gate.set_sign(BusySign::SessionAway, true);
+    seen.gate.set_sign(BusySign::SessionAway, false);
+    EXPECT_EQ(seen.take(), Log{"remind"});
+}
+
 TEST(ReminderGate, AsksForTheSignsAsAReminderFallsDueAndNeedsThemUntilItIsSeenOrAnswered) {
     LoggedGate asked;
     asked.shown_when_asked = BusySign::NotificationsInhibited;
