@@ -9,9 +9,10 @@
 // A window the person is using (on screen and active) is left as it is, and so is one brought
 // from behind other windows by the tray or a second start. Every show from hidden, whatever
 // brought it (the start, the tray, a second start, the countdown), shows the main page with the
-// focus on the question (followShows); so that a screen reader speaks the question as the window
-// becomes active, and not only the window, the focus is given to the question again once the
-// window has the keyboard focus.
+// focus on the question (followShows). A screen reader speaks each focus it hears of, even in a
+// hidden window: so the focus moves to the question only once the window has the keyboard focus,
+// and the reader speaks the question once, after the window's name. Until then nothing in a
+// hidden window has the focus.
 
 import { goto } from '$app/navigation';
 
@@ -21,7 +22,13 @@ export const QUESTION_ID = 'question';
 export async function turnToQuestion(navigate = goto) {
   if (!document.hidden && document.hasFocus()) return;
   if (location.pathname !== '/') await navigate('/');
-  focusQuestion();
+  if (document.hidden) leaveNothingFocused();
+  else focusQuestion();
+}
+
+/** A hidden window keeps no control focused; the show gives the focus to the question. */
+function leaveNothingFocused() {
+  if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
 }
 
 /** Puts the keyboard focus on the question, when the main page shows it; `again` gives it anew
@@ -41,7 +48,8 @@ export function followShows(navigate = goto) {
     if (location.pathname !== '/') await navigate('/');
     // The window may have the keyboard focus already, or get it a moment later.
     shown = !document.hasFocus();
-    focusQuestion(!shown);
+    if (shown) leaveNothingFocused();
+    else focusQuestion(true);
   };
   const onFocus = () => {
     if (!shown) return;

@@ -34,6 +34,7 @@ describe('the question first', () => {
 
   it('the expiry in a hidden window moves the focus from start/stop to the question, where a key only hides', async () => {
     vi.useFakeTimers();
+    const stop = followShows();
     render(MainPage);
     const timer = render(Timer);
     const control = timer.container.querySelector('.timer-ctrl-btn');
@@ -43,10 +44,16 @@ describe('the question first', () => {
     vi.advanceTimersByTime(61_000);
     await settle();
     expect(host.count('show_window')).toBe(1);
-    expect(document.activeElement).toBe(question());
-    expect([question().getAttribute('role'), question().tabIndex]).toEqual(['alertdialog', -1]);
+    // Nothing is focused while hidden: a reader would speak a focus there before the show.
+    expect(document.activeElement).toBe(document.body);
 
     setHidden(false);
+    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
+    document.dispatchEvent(new Event('visibilitychange'));
+    await settle();
+    stop();
+    expect(document.activeElement).toBe(question());
+    expect([question().getAttribute('role'), question().tabIndex]).toEqual(['alertdialog', -1]);
     for (const type of ['keydown', 'keypress', 'keyup'])
       document.activeElement.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', bubbles: true }));
     vi.advanceTimersByTime(0);
@@ -75,7 +82,8 @@ describe('the question first', () => {
 
     await turnToQuestion(navigate);
     expect(navigate.mock.calls).toEqual(turns && path !== '/' ? [['/']] : []);
-    expect(document.activeElement).toBe(turns ? question() : field);
+    // A hidden window keeps nothing focused until its show gives the question the focus.
+    expect(document.activeElement).toBe(turns ? (hidden ? document.body : question()) : field);
     field.remove();
   });
 
