@@ -68,9 +68,9 @@ def controls(root):
 
 
 def focused_object_names_the_question(app, question="Zelo vay on task?"):
+    """The focused object is the reminder, an alert dialog named by the question."""
     def check():
-        root = tree(app)
-        return focused(root)["name"] == question and root["children"][0]["description"] == question
+        return (focused(tree(app))["name"], focused(tree(app))["role"]) == (question, "alert")
     return check
 
 
@@ -80,7 +80,8 @@ def test_each_show_puts_the_focus_on_the_question_by_name(accessible_app):
     window = root["children"][0]
     assert (window["role"], window["name"]) == ("frame", "Zelo Vay")
     wait_until(focused_object_names_the_question(app), message="the question focused at start")
-    assert focused(tree(app))["role"] == "heading"
+    # The question is not also the window's description: a reader would speak it twice.
+    assert window["description"] == ""
 
     shows = {
         "the tray": lambda: Item(app).call("Activate", 0, 0),
@@ -102,30 +103,30 @@ def test_the_controls_have_names_and_states_in_words(accessible_app):
     app = accessible_app
     app.desktop.activate(app.xid)
     keys(app, "Tab")  # from the question to the stopwatch
-    wait_until(lambda: focused(tree(app))["name"] == "Select timer length", message="the stopwatch focused")
+    wait_until(lambda: focused(tree(app))["name"] == "Select Timer (minutes)", message="the stopwatch focused")
     keys(app, "Return")
     wait_until(lambda: app.eval("return document.querySelectorAll('.opts .opt').length") == 6, message="the lengths")
     assert controls(tree(app)) == [
-        ("push button", "Close window", []),
+        ("push button", "Close Window", []),
         ("link", "Settings", []),
-        ("push button", "Select timer length", ["expanded"]),
+        ("push button", "Select Timer (minutes)", ["expanded"]),
         ("toggle button", "10 minutes", []),
         ("toggle button", "15 minutes", ["pressed"]),
         ("toggle button", "20 minutes", []),
         ("toggle button", "30 minutes", []),
         ("toggle button", "45 minutes", []),
         ("toggle button", "60 minutes", []),
-        ("push button", "Stop timer", []),
+        ("push button", "Stop Timer", []),
     ]
     assert app.is_viewable()
 
     app.eval("document.querySelector('a[href=\"settings\"]').click(); return null")
     wait_until(lambda: app.eval("return location.pathname") == "/settings", message="the settings page")
     app.eval("document.querySelector('.selector').click(); return null")
-    wait_until(lambda: tree(app)["children"][0]["description"] == "Settings", message="the settings title")
+    wait_until(lambda: focused(tree(app))["name"] == "Settings", message="the settings page")
     assert controls(tree(app)) == [
-        ("push button", "Close window", []),
-        ("link", "Go back", []),
+        ("push button", "Close Window", []),
+        ("link", "Go Back", []),
         *[("push button", f"Delete {m} minutes", []) for m in (10, 15, 20, 30, 45, 60)],
         ("push button", "Add timer length", []),
         *[("toggle button", f"{m} minutes", ["pressed"] if m == 15 else []) for m in (10, 15, 20, 30, 45, 60)],
@@ -136,14 +137,14 @@ def test_the_controls_have_names_and_states_in_words(accessible_app):
         ("entry", "Message:", []),
         ("check box", "Wait while a full-screen window or Do Not Disturb is on", ["checked"]),
         ("check box", "Start Zelo Vay when I log in", []),
-        ("push button", "Stop timer", []),
+        ("push button", "Stop Timer", []),
     ]
 
 
 FOCUSED_NAME = """
     const el = document.activeElement;
     const labelledBy = el.getAttribute('aria-labelledby');
-    return el.getAttribute('aria-label')
+    return el.getAttribute('aria-label') ?? el.getAttribute('title')
       ?? (labelledBy ? document.getElementById(labelledBy).textContent.trim() : null)
       ?? el.closest('label')?.textContent.trim() ?? el.textContent.trim();"""
 
@@ -177,16 +178,16 @@ def test_the_keyboard_alone_reaches_and_operates_every_control(accessible_app):
     app.desktop.activate(app.xid)
 
     # The main page: Tab, Shift+Tab, Enter and Space on controls keep the window.
-    tab_to(app, "Select timer length")
+    tab_to(app, "Select Timer (minutes)")
     keys(app, "Return")
     tab_to(app, "30 minutes")
     keys(app, "space")
     wait_until(lambda: app.text(".time").startswith("30:"), message="a 30-minute countdown")
-    tab_to(app, "Stop timer")
+    tab_to(app, "Stop Timer")
     keys(app, "Return")
-    wait_until(lambda: app.eval(FOCUSED_NAME) == "Start timer", message="the countdown to stop")
+    wait_until(lambda: app.eval(FOCUSED_NAME) == "Start Timer", message="the countdown to stop")
     keys(app, "space")
-    wait_until(lambda: app.eval(FOCUSED_NAME) == "Stop timer", message="the countdown to start")
+    wait_until(lambda: app.eval(FOCUSED_NAME) == "Stop Timer", message="the countdown to start")
     tab_to(app, "Settings", back=True)
     app.record_keys()
     keys(app, "shift")
@@ -260,7 +261,7 @@ def test_the_keyboard_alone_reaches_and_operates_every_control(accessible_app):
     keys(app, "space")
     saved(app, lambda s: s.get("wait-while-busy") is False, "the wait switch off")
 
-    tab_to(app, "Go back", back=True)
+    tab_to(app, "Go Back", back=True)
     keys(app, "Return")
     wait_until(focused_object_names_the_question(app, "Still on it?"), message="the question focused on return")
     assert app.is_viewable()

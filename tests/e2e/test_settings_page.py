@@ -138,7 +138,7 @@ def test_countdown_lengths_add_delete_default_and_their_messages(app):
     assert app.is_viewable()
 
 
-def test_expiry_on_the_settings_page_brings_the_window_forward_with_the_settings_page(app):
+def test_a_show_after_a_close_on_the_settings_page_brings_the_window_forward_with_the_question(app):
     open_settings(app)
     click(app, query(".close-btn"))
     wait_until(lambda: not app.is_viewable(), message="the window to hide")
@@ -146,7 +146,8 @@ def test_expiry_on_the_settings_page_brings_the_window_forward_with_the_settings
     app.eval("window.__ZELO__.invoke('show_window', {}).catch(() => {}); return null")
     wait_until(app.is_viewable, message="the window to come back")
     wait_until(app.is_active, message="the window to be active")
-    assert app.eval("return location.pathname + ' ' + !!document.querySelector('.scroller .page')") == "/settings true"
+    wait_until(lambda: app.eval("return location.pathname + ' ' + document.activeElement.id") == "/ question",
+               message="the main page with the focus on the question")
 
 
 def test_a_restart_finds_everything_as_it_was_left(start_app):

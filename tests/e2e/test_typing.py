@@ -199,7 +199,11 @@ def test_the_countdown_brings_back_the_question_wherever_the_hidden_window_was_l
     else:
         raise AssertionError("the letters never kept their pace")
 
-    assert seen["page_when_shown"] == ["/", "question"]
+    # Shown on the main page, with nothing focused while the window does not have the keyboard
+    # focus (a screen reader would speak the question in the middle of the person's typing); the
+    # question takes the focus with the window, and the key answers it.
+    assert seen["page_when_shown"] == ["/", None]
     check_typing_across(seen, app, desktop)
+    assert app.eval("return document.activeElement?.id") == "question"
     assert (file.read_bytes(), file.stat().st_mtime_ns) == before
     assert app.eval("return document.querySelector('.timer-ctrl-btn').title") == "Stop Timer"

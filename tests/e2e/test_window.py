@@ -73,11 +73,13 @@ def test_the_close_command_hides_the_window_and_the_page_lives_on(app, how, page
     close_by(app, how)
     wait_until(lambda: not app.is_viewable(), message="the window to hide")
     wait_until(lambda: app.eval("return document.hidden"), message="the page to know it is hidden")
-    # The countdown's own call brings the same window back with the same page.
+    # The countdown's own call brings the same window back with the same document, on the main
+    # page with the question, as every show from hidden does.
     assert app.call_host("show_window") == {"ok": None}
     wait_until(app.in_front, message="the window back in front")
     assert int(app.probe.WindowId()) == window
-    assert app.eval("return [location.pathname, window.__marker]") == [page, 42]
+    wait_until(lambda: app.eval("return [location.pathname, window.__marker]") == ["/", 42],
+               message="the main page in the same document")
     assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
     assert app.host_stderr() == ""
 
@@ -115,7 +117,9 @@ def test_another_client_destroying_the_window_hides_it_and_the_page_lives_on(app
     info = app.window_info()
     assert (info["x"], info["y"], info["width"], info["height"]) == ((1920 - 600) // 2, (1080 - 240) // 2, 600, 240)
     assert "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state()
-    assert app.eval("return [location.pathname, window.__marker]") == ["/settings", 42]
+    # The same document, turned to the question as every show from hidden turns it.
+    wait_until(lambda: app.eval("return [location.pathname, window.__marker]") == ["/", 42],
+               message="the main page in the same document")
     assert app.stderr() == ""
 
 

@@ -10,7 +10,7 @@ const CONTROLS = 'a[href], button, input, [role="button"]';
 // WebKitGTK names Shift+Tab (the key the desktop reports as a left tab) "Unidentified"; its code
 // is still the Tab key's.
 /** @param {KeyboardEvent} event */
-const isTab = (event) => event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
+export const isTab = (event) => event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
 
 /** @param {KeyboardEvent} event */
 export function keepsWindow(event) {

@@ -45,34 +45,45 @@ const buttons = (container) =>
   within(container)
     .queryAllByRole('button')
     .map((b) => {
-      const name = b.getAttribute('aria-label') ?? b.textContent.trim();
+      const name = b.getAttribute('aria-label') ?? b.getAttribute('title') ?? b.textContent.trim();
       const state = ['aria-pressed', 'aria-expanded'].filter((a) => b.getAttribute(a) === 'true');
       return state.length ? `${name} [${state.map((a) => a.slice(5)).join(' ')}]` : name;
     });
 
 describe('the main page', () => {
   it('puts the focus on the question, names the page by it and every control in words', async () => {
-    currentTimerOption.set(get(timerOptions)[2]);
+    timerOptions.set([{ time: 1, isDefault: false }, ...get(timerOptions)]);
+    currentTimerOption.set(get(timerOptions)[3]);
     const { container } = render(MainPage);
-    const question = within(container).getByRole('heading', { name: 'Zelo vay on task?' });
+    // A reader passes over a focused heading; it speaks an alert dialog named by the question.
+    const question = within(container).getByRole('alertdialog', { name: 'Zelo vay on task?' });
     expect(document.activeElement).toBe(question);
+    expect(within(question).getByRole('heading').textContent).toBe('Zelo vay on task?');
     expect(document.title).toBe('Zelo vay on task?');
     message.set('Still on it?');
     flushSync();
     expect(document.title).toBe('Still on it?');
-    expect(question.getAttribute('aria-label')).toBe('Still on it?');
+    expect(within(container).getByRole('alertdialog', { name: 'Still on it?' })).toBe(question);
 
     expect(within(container).getByRole('link', { name: 'Settings' }).getAttribute('href')).toBe('settings');
-    await fireEvent.click(within(container).getByRole('button', { name: 'Select timer length' }));
+    await fireEvent.click(within(container).getByRole('button', { name: 'Select Timer (minutes)' }));
     expect(buttons(container)).toEqual([
-      'Select timer length [expanded]',
-      '10 minutes', '15 minutes', '20 minutes [pressed]', '30 minutes', '45 minutes', '60 minutes'
+      'Select Timer (minutes) [expanded]',
+      '1 minute', '10 minutes', '15 minutes', '20 minutes [pressed]', '30 minutes', '45 minutes', '60 minutes'
     ]);
+  });
+
+  it('gives no control a title that repeats its name as a description', () => {
+    const { container } = render(MainPage);
+    for (const control of container.querySelectorAll('[role="button"], a[href]')) {
+      const label = control.getAttribute('aria-label');
+      expect(label === null || !control.hasAttribute('title'), control.outerHTML).toBe(true);
+    }
   });
 
   it('takes the focus back to the question when the window comes forward with nothing focused', () => {
     const { container } = render(MainPage);
-    const question = within(container).getByRole('heading');
+    const question = within(container).getByRole('alertdialog');
     question.blur();
     const gear = within(container).getByRole('link', { name: 'Settings' });
     gear.focus();
@@ -114,25 +125,34 @@ describe('the main page', () => {
     ])('%j on the %s hides the window %s time(s)', (key, where, extra, hides) => {
       const { container } = render(MainPage);
       const targets = {
-        question: within(container).getByRole('heading'),
+        question: within(container).getByRole('alertdialog'),
         gear: within(container).getByRole('link', { name: 'Settings' }),
-        picker: within(container).getByRole('button', { name: 'Select timer length' })
+        picker: within(container).getByRole('button', { name: 'Select Timer (minutes)' })
       };
       expect(press(targets[where], key, extra)).toBe(hides);
     });
   });
 
-  it('names start and stop by what they do', async () => {
+  // A reader keeps the name it read of an object: start and stop are two objects, and the focus
+  // moves to the one drawn in place of the other.
+  it('draws start and stop anew, each named by what it does, the focus carried over', async () => {
     vi.useFakeTimers();
     try {
       currentTimerOption.set({ time: 15, isDefault: true });
       const { container } = render(Timer);
       flushSync();
-      const toggle = within(container).getByRole('button', { name: 'Stop timer' });
-      toggle.click();
+      const stop = within(container).getByRole('button', { name: 'Stop Timer' });
+      stop.focus();
+      await fireEvent.keyPress(stop, { key: 'Enter', charCode: 13 });
+      const start = within(container).getByRole('button', { name: 'Start Timer' });
+      expect(start).not.toBe(stop);
+      expect(stop.isConnected).toBe(false);
+      expect(document.activeElement).toBe(start);
+      start.click(); // by the mouse, with the focus elsewhere: nothing takes it
+      start.blur();
       flushSync();
-      expect(toggle.getAttribute('aria-label')).toBe('Start timer');
-      expect(toggle.title).toBe('Start Timer');
+      expect(within(container).getByRole('button', { name: 'Stop Timer' })).not.toBe(start);
+      expect(document.activeElement).toBe(document.body);
     } finally {
       vi.useRealTimers();
     }
@@ -145,7 +165,9 @@ describe('the settings page', () => {
     const { container } = render(SettingsPage);
     const page = within(container);
     expect(document.title).toBe('Settings');
-    expect(page.getByRole('link', { name: 'Go back' }).getAttribute('href')).toBe('/');
+    // The page says which page it is as it opens.
+    expect(document.activeElement).toBe(page.getByRole('region', { name: 'Settings' }));
+    expect(page.getByRole('link', { name: 'Go Back' }).getAttribute('href')).toBe('/');
     expect(page.getByRole('textbox', { name: 'Message:' }).value).toBe('Zelo vay on task?');
     expect(page.getByRole('textbox', { name: 'Background Color:' }).value).toBe('#121212');
     expect(page.getByRole('textbox', { name: 'Font Color:' }).value).toBe('#f9f9f9');
@@ -192,14 +214,20 @@ describe('the settings page', () => {
       expect(menu(container)).toBeNull();
     });
 
-    it('leaves the focus on the selector after a choice', async () => {
-      const { entry, selector } = await opened();
+    it('puts the focus on a selector drawn anew for the mode chosen', async () => {
+      const { container, entry, selector } = await opened();
       entry('Light Mode').focus();
       await fireEvent.keyPress(entry('Light Mode'), { key: 'Enter', charCode: 13 });
       await tick();
       expect(get(colorMode)).toBe('light');
-      expect(document.activeElement).toBe(selector);
-      expect(selector.getAttribute('aria-label')).toBe('Color mode: Light Mode');
+      const now = within(container).getByRole('button', { name: 'Color mode: Light Mode' });
+      expect(now).not.toBe(selector);
+      expect(document.activeElement).toBe(now);
+      // A mode changed elsewhere while the selector has the focus: the new one takes it.
+      now.focus();
+      colorMode.set('custom');
+      flushSync();
+      expect(document.activeElement).toBe(within(container).getByRole('button', { name: 'Color mode: Custom' }));
     });
   });
 
@@ -216,21 +244,34 @@ describe('the settings page', () => {
 describe('the length list', () => {
   const page = (container) => within(container);
 
-  it('has a named add field whose error is announced and tied to it', async () => {
+  // A reader speaks a field as it gets the focus, with its description: at each error the field
+  // is drawn anew, focused, described by the error, with what was typed in it.
+  it('has a named add field, drawn anew and focused at each error, described by it', async () => {
     const { container } = render(TimerOptionsEditor);
     await fireEvent.keyPress(page(container).getByRole('button', { name: 'Add timer length' }), { key: 'Enter', charCode: 13 });
-    const field = page(container).getByRole('textbox', { name: 'New timer length in minutes' });
+    let field = page(container).getByRole('textbox', { name: 'New timer length in minutes' });
     expect(document.activeElement).toBe(field);
     expect(field.getAttribute('aria-invalid')).toBe('false');
     const alert = page(container).getByRole('alert');
     expect(alert.textContent).toBe('');
 
-    await fireEvent.input(field, { target: { value: '2000' } });
-    await fireEvent.keyDown(field, { key: 'Enter' });
-    expect(alert.textContent).toBe('Input must be number between 1 and  1440');
-    expect(page(container).getByRole('alert')).toBe(alert); // the same live region, now filled
-    expect(field.getAttribute('aria-invalid')).toBe('true');
-    expect(document.getElementById(field.getAttribute('aria-describedby'))).toBe(alert);
+    for (const [typed, error] of [
+      ['2000', 'Input must be number between 1 and  1440'],
+      ['2000', 'Input must be number between 1 and  1440'], // the same error again is spoken again
+      ['15', '15 is already an available option']
+    ]) {
+      await fireEvent.input(field, { target: { value: typed } });
+      await fireEvent.keyDown(field, { key: 'Enter' });
+      const next = page(container).getByRole('textbox', { name: 'New timer length in minutes' });
+      expect(next).not.toBe(field);
+      field = next;
+      expect(document.activeElement).toBe(field);
+      expect(field.value).toBe(typed);
+      expect(alert.textContent).toBe(error);
+      expect(page(container).getByRole('alert')).toBe(alert); // the same live region, now filled
+      expect(field.getAttribute('aria-invalid')).toBe('true');
+      expect(document.getElementById(field.getAttribute('aria-describedby'))).toBe(alert);
+    }
   });
 
   it('moves the focus to the add tile after an add and after Escape', async () => {
@@ -246,20 +287,27 @@ describe('the length list', () => {
     expect(saves.map(([key]) => key)).toEqual(['timer-opts']);
   });
 
-  it('keeps the focus on a delete button after a delete, then on the add tile', async () => {
-    timerOptions.set([{ time: 5, isDefault: true }, { time: 20, isDefault: false }, { time: 40, isDefault: false }]);
+  // A reader keeps the name it read of each object: a delete removes that length's own button,
+  // and the focus goes to another length's, which was never named otherwise.
+  it('removes the deleted length\'s own button and focuses the next, then the add tile', async () => {
+    timerOptions.set([{ time: 1, isDefault: true }, { time: 20, isDefault: false }, { time: 40, isDefault: false }]);
     const { container } = render(TimerOptionsEditor);
+    const named = () => new Map(page(container).getAllByRole('button').map((b) => [b, b.getAttribute('aria-label')]));
     const deleteAndSee = async (name) => {
+      const before = named();
       const button = page(container).getByRole('button', { name });
       button.focus();
       await fireEvent.keyPress(button, { key: 'Enter', charCode: 13 });
       await tick();
       await tick();
+      expect(button.isConnected).toBe(false);
+      for (const [control, label] of named()) if (before.has(control)) expect(label).toBe(before.get(control));
       return document.activeElement.getAttribute('aria-label');
     };
     expect(await deleteAndSee('Delete 20 minutes')).toBe('Delete 40 minutes');
     expect(await deleteAndSee('Delete 40 minutes')).toBe('Add timer length');
-    expect(get(timerOptions).map((o) => o.time)).toEqual([5]);
+    expect(get(timerOptions).map((o) => o.time)).toEqual([1]);
+    expect(named().get(page(container).getByRole('button', { name: '1 minute' }))).toBe('1 minute');
   });
 
   it('keeps the focus on the default length just chosen', async () => {

@@ -1,7 +1,7 @@
 import { cleanup, render } from '@testing-library/svelte';
 import { flushSync } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { turnToQuestion } from '../lib/question-first.js';
+import { followShows, turnToQuestion } from '../lib/question-first.js';
 import { currentTimerOption } from '../lib/runtime-store.js';
 import MainPage from '../routes/+page.svelte';
 import Timer from '../routes/Timer.svelte';
@@ -29,6 +29,7 @@ describe('the question first', () => {
 
   it('the expiry in a hidden window moves the focus from start/stop to the question, where a key only hides', async () => {
     vi.useFakeTimers();
+    const stop = followShows();
     render(MainPage);
     const timer = render(Timer);
     const control = timer.container.querySelector('.timer-ctrl-btn');
@@ -38,11 +39,16 @@ describe('the question first', () => {
     vi.advanceTimersByTime(61_000);
     await settle();
     expect(host.count('show_window')).toBe(1);
-    expect(document.activeElement).toBe(question());
-    expect([question().tagName, question().tabIndex]).toEqual(['H1', -1]);
+    // Nothing is focused while hidden: a reader would speak a focus there before the show.
+    expect(document.activeElement).toBe(document.body);
 
+    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
     host.setOnScreen(true);
-    vi.advanceTimersByTime(1_000);  // past the quiet second after the window came on screen
+    await settle();
+    stop();
+    expect(document.activeElement).toBe(question());
+    expect([question().getAttribute('role'), question().tabIndex]).toEqual(['alertdialog', -1]);
+    vi.advanceTimersByTime(1_000); // past the quiet second after the window came on screen
     for (const type of ['keydown', 'keypress', 'keyup'])
       document.activeElement.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', bubbles: true }));
     vi.advanceTimersByTime(0);
@@ -55,6 +61,8 @@ describe('the question first', () => {
   // only the window's word counts.
   it('the question takes the focus each time the window comes on screen from hidden, not when brought to the front', async () => {
     host.setOnScreen(true);
+    const stop = followShows();
+    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
     render(MainPage);
     const gear = document.querySelector('.settings-btn');
     const steps = [
@@ -69,6 +77,7 @@ describe('the question first', () => {
       expect(document.hidden).toBe(false);
       expect(document.activeElement).toBe(focused);
     }
+    stop();
   });
 
   it.each([
@@ -91,7 +100,48 @@ describe('the question first', () => {
 
     await turnToQuestion(navigate);
     expect(navigate.mock.calls).toEqual(turns && path !== '/' ? [['/']] : []);
-    expect(document.activeElement).toBe(turns ? question() : field);
+    // A hidden window keeps nothing focused until its show gives the question the focus.
+    expect(document.activeElement).toBe(turns ? (hidden ? document.body : question()) : field);
     field.remove();
+  });
+
+  // Every show from hidden, whatever brought it, turns to the question; the question gets the
+  // focus anew once the window has the keyboard focus, so that a reader hears of it even when the
+  // window was hidden with the focus on the question.
+  it.each([
+    { path: '/settings', focusedLater: true },
+    { path: '/settings', focusedLater: false },
+    { path: '/', focusedLater: true },
+    { path: '/', focusedLater: false }
+  ])('a show from hidden on $path (window focused later: $focusedLater) focuses the question anew', async ({ path, focusedLater }) => {
+    history.replaceState(null, '', path);
+    if (path === '/') render(MainPage);
+    const navigate = vi.fn(async (to) => {
+      history.replaceState(null, '', to);
+      render(MainPage);
+    });
+    const stop = followShows(navigate);
+    try {
+      if (path === '/') question().focus();
+      const focusEvents = [];
+      document.addEventListener('focusin', (event) => focusEvents.push(event.target), true);
+      const hasFocus = vi.spyOn(document, 'hasFocus').mockReturnValue(!focusedLater);
+      host.setOnScreen(false);
+      host.setOnScreen(true);
+      await settle();
+      if (focusedLater) {
+        hasFocus.mockReturnValue(true);
+        window.dispatchEvent(new FocusEvent('focus'));
+      }
+      expect(navigate.mock.calls).toEqual(path === '/' ? [] : [['/']]);
+      expect(document.activeElement).toBe(question());
+      expect(focusEvents.at(-1)).toBe(question());
+      // Once: a later focus of the window, with no show, leaves the focus where it is.
+      const before = focusEvents.length;
+      window.dispatchEvent(new FocusEvent('focus'));
+      expect(focusEvents.length).toBe(before);
+    } finally {
+      stop();
+    }
   });
 });

@@ -14,6 +14,7 @@
 #include "host/gtk/gtk3_compat.h"
 #include "host/gtk/window/persons_desktop.h"
 #include "host/gtk/window/server_time.h"
+#include "host/gtk/window/view_accessibility.h"
 #include "host/window/coming_forward.h"
 
 namespace zelo::gtk {
@@ -80,13 +81,6 @@ void request_activation_from_window_manager(GtkWindow* window) {
     XFlush(xdisplay);
 }
 
-// Assistive tools read the window's description as it comes forward: the page's title, which on
-// the main page is the question.
-void describe_window_by_page_title(WebKitWebView* view, GParamSpec*, gpointer window) {
-    const char* title = webkit_web_view_get_title(view);
-    atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(window)), title != nullptr ? title : "");
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebKitWebContext* context, Bridge& bridge)
@@ -110,7 +104,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     WebKitWebView* view = page_->view();
     // Until the page paints, the window shows its background: the page's own, not GTK's grey.
     paint_background(std::string(dark_theme_preferred() ? shared::kDarkBackground : shared::kLightBackground));
-    g_signal_connect(view, "notify::title", G_CALLBACK(describe_window_by_page_title), window_.get());
+    keep_focus_reports_in_page(view);
     gtk3::set_child(window_.get(), GTK_WIDGET(view));
 
     delete_handler_ = connect_signal<&MainWindow::on_delete>(window_.get(), "delete-event", this);
