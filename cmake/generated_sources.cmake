@@ -10,10 +10,17 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   ${WEB_DIR}/*.js ${WEB_DIR}/app.html ${WEB_DIR}/package-lock.json)
 list(FILTER WEB_SOURCES EXCLUDE REGEX "/(node_modules|build|\\.svelte-kit|tests)/")
 
+# The pages name the font families of the platform they are built for.
+if(WIN32)
+  set(WEB_PLATFORM windows)
+else()
+  set(WEB_PLATFORM linux)
+endif()
+
 find_program(NPM npm REQUIRED)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/web.stamp
-  COMMAND ${CMAKE_COMMAND} -E env ZELO_WEB_OUT=${WEB_OUT} ${NPM} run --silent build > ${CMAKE_BINARY_DIR}/web-build.log
+  COMMAND ${CMAKE_COMMAND} -E env ZELO_WEB_OUT=${WEB_OUT} ZELO_WEB_PLATFORM=${WEB_PLATFORM} ${NPM} run --silent build > ${CMAKE_BINARY_DIR}/web-build.log
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web.stamp
   WORKING_DIRECTORY ${WEB_DIR}
   DEPENDS ${WEB_SOURCES}

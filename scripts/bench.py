@@ -5,7 +5,8 @@ with --expiries: only the hidden cycles of a one-minute countdown, 30 of them (3
 --hidden [--probe PROBE]: only the wake-ups and CPU of each process while hidden (three minutes
 of a 15-minute countdown, then between the expiries of a one-minute one), the lateness of ten
 hidden one-minute cycles and of one with the web process stopped for 30 s, of this build's probe
-or of another probe binary (17 minutes); with
+or of another probe binary, and those of Workrave and RSIBreak where installed, next to ours
+(21 minutes); with
 --memory: only memory and idle CPU, of the program, of a bare web
 view and of the program with each web-engine switch, about eight minutes; needs root); with
 --start: only the start-up figures, the program's against the bare web views'; with
@@ -32,6 +33,7 @@ from settings_helpers import click, keys, open_settings, query  # noqa: E402
 
 import footprint  # noqa: E402
 import hidden_bench  # noqa: E402
+import peer_bench  # noqa: E402
 from footprint import MIB  # noqa: E402
 
 
@@ -174,7 +176,7 @@ def start_up(desktop, runs=10, cold_runs=3):
 
 def report_against_bare(program, bare, bare_with_pages):
     """The bare web views' starts, each step of the one with the pages, and the program's start as
-    a share of that one's."""
+    a share of each one's."""
     report_spread("bare_webview_start_warm_to_painted", [r["painted"] for r in bare], "ms", 0)
     report_spread("bare_webview_with_pages_start_warm_to_painted", [r["painted"] for r in bare_with_pages], "ms", 0)
     previous = None
@@ -183,7 +185,10 @@ def report_against_bare(program, bare, bare_with_pages):
             since = [r[step] - (r[previous] if previous else 0) for r in bare_with_pages]
             report_spread(f"bare_webview_with_pages_start_step_{step}", since, f"ms after {previous or 'exec'}", 0)
             previous = step
-    ratio = statistics.median(r["painted"] for r in program) / statistics.median(r["painted"] for r in bare_with_pages)
+    painted = statistics.median(r["painted"] for r in program)
+    report("start_ratio_to_bare", round(painted / statistics.median(r["painted"] for r in bare), 2),
+           "(program / bare web view with a trivial page)")
+    ratio = painted / statistics.median(r["painted"] for r in bare_with_pages)
     report("start_ratio_to_bare_with_pages", round(ratio, 2), "(program / bare web view with the pages)")
 
 
@@ -554,9 +559,16 @@ def hidden_cycles(desktop, cycles=5):
 
 def hidden_figures(desktop, binary="zelo-vay-probe"):
     """Wake-ups and CPU while hidden; lateness of hidden cycles, and the cycle with the web process
-    stopped."""
-    hidden_bench.hidden_long(Session(desktop), report, binary=binary)
-    hidden_bench.hidden_run(Session(desktop), report, binary=binary)
+    stopped; the installed native peers' wake-ups and CPU over as long a span, and ours against
+    theirs."""
+    ours = {"15_minute_countdown": hidden_bench.hidden_long(Session(desktop), report, binary=binary),
+            "between_one_minute_expiries": hidden_bench.hidden_run(Session(desktop), report, binary=binary)}
+    for name, peer in peer_bench.peers(report).items():
+        for span, (wakeups, cpu) in ours.items():
+            report(f"hidden_{span}_wakeups_against_{name}", round(wakeups / max(peer["wakeups_per_minute"], 0.1), 3),
+                   f"(Zelo Vay {wakeups:.1f} / {name} {peer['wakeups_per_minute']:.1f} a minute)")
+            report(f"hidden_{span}_cpu_against_{name}", round(cpu / max(peer["cpu"], 0.001), 2),
+                   f"(Zelo Vay {cpu:.3f} % / {name} {peer['cpu']:.3f} % of one core)")
 
 
 def compare_builds(desktop, other, runs=10, memory_runs=2):

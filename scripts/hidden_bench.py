@@ -61,20 +61,21 @@ def web_processes(pid):
 def hidden_long(session, report, binary="zelo-vay-probe", minutes=3):
     """The first cycle of the default 15-minute countdown: the first minute after the window was
     hidden, in which the engine tidies up after the page it showed (a collection of its garbage,
-    a memory clean-up, a few checks that the hidden page still answers), then `minutes` more."""
+    a memory clean-up, a few checks that the hidden page still answers), then `minutes` more.
+    Returns the wake-ups per minute and the CPU of those minutes."""
     app = session.start(binary=binary)
     try:
         app.wait_for_window()
         app.hide_from_page()
         report_wakeups(report, "hidden_first_minute", [wakeups.measure(app.pid, 60, kind=kind)])
-        report_wakeups(report, "hidden_15_minute_countdown", [wakeups.measure(app.pid, minutes * 60, kind=kind)])
+        return report_wakeups(report, "hidden_15_minute_countdown", [wakeups.measure(app.pid, minutes * 60, kind=kind)])
     finally:
         session.close(app)
 
 
 def hidden_run(session, report, cycles=10, binary="zelo-vay-probe", label=""):
     """`cycles` hidden cycles, then the stopped one; reports every figure with `label` after
-    `hidden_`."""
+    `hidden_`. Returns the wake-ups per minute and the CPU between expiries."""
     app = session.start({"timer-opts": [{"time": 1, "isDefault": True}]}, binary=binary)
     watch = None
     try:
@@ -112,17 +113,18 @@ def hidden_run(session, report, cycles=10, binary="zelo-vay-probe", label=""):
             watch.stop()
         session.close(app)
     prefix = f"hidden{label}"
-    report_wakeups(report, f"{prefix}_between_one_minute_expiries", spans)
+    together = report_wakeups(report, f"{prefix}_between_one_minute_expiries", spans)
     report(f"{prefix}_cycle_late_by", round(max(late, key=abs) * 1000),
            f"ms at most (each of {len(late)} cycles: {', '.join(f'{x * 1000:.0f}' for x in late)} ms; "
            f"{sum(abs(x) <= 0.5 for x in late)} within 0.5 s)")
     report(f"{prefix}_stopped_cycle_late_by", round(stopped_late * 1000),
            f"ms (the web process stopped for {STOPPED_FOR:g} s of the cycle)")
+    return together
 
 
 def report_wakeups(report, prefix, spans):
     """The spans' wake-ups and CPU per process kind, weighted by each span's length, and the
-    busiest threads."""
+    busiest threads; returns the wake-ups per minute and the CPU of all processes together."""
     totals = {}
     for span in spans:
         for name, figure in span.items():
@@ -143,5 +145,6 @@ def report_wakeups(report, prefix, spans):
                f"({spread}busiest threads: " + ", ".join(f"{t} {r:.1f}" for r, t in busiest) + ")")
         report(f"{prefix}_cpu_{name}", round(statistics.mean(total["cpu"]), 3), "% of one core")
     report(f"{prefix}_wakeups_per_minute_together", round(together, 1), "(host and web-engine processes)")
-    report(f"{prefix}_cpu_together", round(sum(statistics.mean(t["cpu"]) for t in totals.values()), 3),
-           "% of one core")
+    cpu = sum(statistics.mean(t["cpu"]) for t in totals.values())
+    report(f"{prefix}_cpu_together", round(cpu, 3), "% of one core")
+    return together, cpu

@@ -5,6 +5,13 @@ import { join } from 'node:path';
 // The CMake build points this at its own output folder; a plain `npm run build` writes to ./build.
 const out = process.env.ZELO_WEB_OUT ?? 'build';
 
+// The back end the pages are built for (the CMake build says which), which picks the font
+// families they name: those its platform has (lib/fonts/).
+const platform = process.env.ZELO_WEB_PLATFORM ?? 'linux';
+if (!['linux', 'windows'].includes(platform)) {
+  throw new Error(`ZELO_WEB_PLATFORM is "${platform}": the pages are built for "linux" or "windows"`);
+}
+
 // Prerendered pages differ per route (each preloads its own page code). The window must get one
 // bootstrap page for every route, so the adapter's route-independent shell is written under
 // both page names.
@@ -25,6 +32,7 @@ function bootstrapPageAdapter() {
 export default {
   kit: {
     adapter: bootstrapPageAdapter(),
+    alias: { '$platform/fonts.css': `lib/fonts/${platform}.css` },
     files: {
       lib: 'lib',
       routes: 'routes',

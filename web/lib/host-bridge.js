@@ -1,12 +1,28 @@
 // Page side of the host bridge. The host installs `window.__ZELO__` before any page script runs.
 
 /**
+ * The answer to a read that the bootstrap page (app.html) sent while the modules loaded, for the
+ * first call of that command with the same arguments; none after that, nor for any other call.
+ * @returns {Promise<any> | undefined}
+ */
+function takeEarlyAnswer(cmd, args) {
+  /** @type {Map<string, Promise<any>> | undefined} */
+  const early = globalThis.__ZELO_EARLY__;
+  const id = JSON.stringify([cmd, args]);
+  const answer = early?.get(id);
+  early?.delete(id);
+  return answer;
+}
+
+/**
  * Calls a host command. Resolves with the host's answer, rejects with its error text.
  * @param {string} cmd
  * @param {Record<string, unknown>} [args]
  * @returns {Promise<any>}
  */
 export function callHost(cmd, args = {}) {
+  const early = takeEarlyAnswer(cmd, args);
+  if (early) return early;
   const bridge = globalThis.__ZELO__;
   if (!bridge) return Promise.reject('the host bridge is not available');
   return bridge.invoke(cmd, args);

@@ -42,6 +42,11 @@ export function fitQuestion(onfit) {
     const overflows = () => box.scrollHeight > box.clientHeight || box.scrollWidth > box.clientWidth;
 
     function fit() {
+      // The page is laid out before its window is first shown, in a view that has no size yet:
+      // there is no room to fit the question into, and each size tried would cost a layout (and
+      // a font look-up) on the way to the first paint. The resize observer fits it once the view
+      // has its size.
+      if (box.clientWidth === 0) return;
       // Measured with words kept whole: a size counts only if no word sticks out of the box.
       box.dataset.measuring = '';
       const size = largestFittingSize((candidate) => {

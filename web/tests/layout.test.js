@@ -1,4 +1,7 @@
 import { cleanup, render } from '@testing-library/svelte';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { createRawSnippet, flushSync } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -31,6 +34,7 @@ describe('Layout', () => {
   afterEach(() => {
     cleanup();
     host.remove();
+    delete globalThis.__ZELO_EARLY__;
   });
 
   function start(prefersDark = true) {
@@ -64,6 +68,26 @@ describe('Layout', () => {
     expect(KEYS.map(host.waiting)).toEqual([1, 1, 1, 1, 1]);
     expect(theme()).toEqual([null, '', '']);
     expect(state().currentTimerOption).toBeUndefined();
+  });
+
+  it('takes the answers to the reads the bootstrap page sent while the modules loaded', async () => {
+    const bootstrap = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../app.html'), 'utf8');
+    const [, earlyReads] = bootstrap.match(/<script>([^<]*__ZELO_EARLY__[^<]*)<\/script>/);
+    new Function(earlyReads)();
+    expect([...KEYS, 'wait-while-busy'].map(host.waiting)).toEqual([1, 1, 1, 1, 1, 1]);
+    start(false);
+    // Each is asked for once, by the bootstrap page, and its answer is taken.
+    expect([...KEYS, 'wait-while-busy'].map(host.waiting)).toEqual([1, 1, 1, 1, 1, 1]);
+    expect(host.count('plugin:countdown|resume')).toBe(1);
+    await host.answer('message', 'Still on it?');
+    await host.answer('timer-opts', [{ time: 5, isDefault: true }]);
+    await host.answer('color-mode', 'dark');
+    await host.answer('wait-while-busy', false);
+    expect(state()).toMatchObject({ message: 'Still on it?', colorMode: 'dark', waitWhileBusy: false });
+    expect(state().currentTimerOption).toEqual({ time: 5, isDefault: true });
+    // A later read asks the host again.
+    query.switchTo(true);
+    expect(host.waiting('color-mode')).toBe(1);
   });
 
   it.each([

@@ -65,4 +65,38 @@ describe('the question on the main page', () => {
     await Promise.resolve();
     expect(shownSize()).toBe('full');
   });
+
+  it('waits to be fitted until the window has given the page its size', () => {
+    // The page is laid out before its window is first shown, in a view of no size.
+    let sized = false;
+    const laidOutWidth = Object.getOwnPropertyDescriptor(Element.prototype, 'clientWidth');
+    Object.defineProperty(Element.prototype, 'clientWidth', {
+      configurable: true,
+      get() {
+        return sized ? laidOutWidth.get.call(this) : 0;
+      }
+    });
+    const resized = [];
+    const jsdomObserver = globalThis.ResizeObserver;
+    globalThis.ResizeObserver = class {
+      constructor(callback) {
+        resized.push(callback);
+      }
+      observe() {}
+      disconnect() {}
+    };
+    try {
+      message.set('Is this what you meant to do? '.repeat(30));
+      render(MessageHeader);
+      // Left at its full size: no size was tried.
+      expect(shownSize()).toBe('full');
+
+      sized = true;
+      for (const callback of resized) callback([]);
+      expect(shownSize()).toBe('smallest');
+    } finally {
+      Object.defineProperty(Element.prototype, 'clientWidth', laidOutWidth);
+      globalThis.ResizeObserver = jsdomObserver;
+    }
+  });
 });
