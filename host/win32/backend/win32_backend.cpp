@@ -156,7 +156,8 @@ private:
     // Puts a web view made in `environment` into the main window, in place of the one it had,
     // loading the window's page. `engine_lost` runs when the engine's browser process ends or
     // the web view cannot be made, with the reason.
-    void show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment, win32::EngineKeeper::Lost engine_lost) {
+    void show_page(Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment,
+                   win32::EngineKeeper::Lost engine_lost) {
         win32::MainWindow& window = main();
         window.set_content(nullptr);
         page_.reset();
