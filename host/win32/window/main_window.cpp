@@ -13,6 +13,7 @@
 #include "host/base/loop_thread.h"
 #include "host/bridge/page_script.h"
 #include "host/win32/wide_text.h"
+#include "host/win32/window/centre_on_monitor.h"
 #include "host/win32/window/persons_desktop.h"
 #include "host/win32/window/rect_of.h"
 #include "host/window/coming_forward.h"
@@ -91,7 +92,8 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, cons
     // Window Manager draws its shadow around the frameless window. Its answer changes nothing.
     const MARGINS shadow{1, 1, 1, 1};
     DwmExtendFrameIntoClientArea(window_, &shadow);
-    centre_on(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), {options.width, options.height});
+    if (!centre_on_monitor(window_, MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), {options.width, options.height}))
+        fatal("Can't center window.", error_text(GetLastError()));
     if (options.skip_taskbar) set_taskbar_button(false);
     presence_.set_always_on_top(options.always_on_top);
     presence_.start(false, options.focused);
@@ -181,18 +183,6 @@ void MainWindow::paint() {
     FillRect(dc, &paint.rcPaint, brush);
     DeleteObject(brush);
     EndPaint(window_, &paint);
-}
-
-void MainWindow::centre_on(HMONITOR monitor, Size logical) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(monitor, &info)) fatal("Can't center window.", "the monitor cannot be found");
-    const UINT dpi = monitor_dpi(monitor);
-    const int width = MulDiv(logical.width, static_cast<int>(dpi), kDefaultDpi);
-    const int height = MulDiv(logical.height, static_cast<int>(dpi), kDefaultDpi);
-    const Point at = centred_position(rect_of(info.rcMonitor), width, height);
-    if (!SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE))
-        fatal("Can't center window.", error_text(GetLastError()));
 }
 
 void MainWindow::set_taskbar_button(bool present) {
@@ -389,8 +379,10 @@ void MainWindow::put_at(Point at) {
     // Centred again, at the size its present logical size has on the monitor it goes to.
     const POINT middle{at.x + window.width / 2, at.y + window.height / 2};
     const int dpi = static_cast<int>(GetDpiForWindow(window_));
-    centre_on(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST),
-              {MulDiv(window.width, kDefaultDpi, dpi), MulDiv(window.height, kDefaultDpi, dpi)});
+    // A monitor that went away meanwhile (a display change) leaves the window where it is; the
+    // next show places it again.
+    centre_on_monitor(window_, MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST),
+                      {MulDiv(window.width, kDefaultDpi, dpi), MulDiv(window.height, kDefaultDpi, dpi)});
 }
 
 std::optional<PersonsDesktop> MainWindow::read_persons_desktop() { return win32::read_persons_desktop(); }

@@ -97,8 +97,6 @@ private:
     // Whole rectangle as client area; a maximized window keeps to its monitor's work area.
     void fit_client_area(RECT& proposed);
     void paint();
-    // Centres the window on `monitor`, at `logical` size times that monitor's DPI.
-    void centre_on(HMONITOR monitor, Size logical);
     // Removes (or gives back) the window's taskbar button through the taskbar-list service.
     void set_taskbar_button(bool present);
     void update_content_visibility();
