@@ -100,6 +100,11 @@ private:
     // Removes (or gives back) the window's taskbar button through the taskbar-list service.
     void set_taskbar_button(bool present);
     void update_content_visibility();
+    // Centres the window on `monitor` at its logical size there; false where that cannot be done.
+    bool place_on(HMONITOR monitor);
+    // Takes the window's present size as its logical size, unless that is the logical size at
+    // its DPI already (so that rounding never makes it creep) or the size is the system's own.
+    void remember_logical_size();
 
     // WindowPrimitives
     bool shown() override;
@@ -127,6 +132,10 @@ private:
     std::function<void(bool)> on_active_changed_;
     bool active_ = false;
     bool awaiting_paint_ = false;  // shown, not painted since
+    // The size the window keeps on every monitor, in pixels at 100 %: the program's own, or what
+    // the person or the page resized it to.
+    Size logical_;
+    bool rescaling_ = true;  // sized for a DPI by the window itself; until first placed too
     MessageTimer timer_;
     WindowPresence presence_{*this, timer_};
 };
