@@ -389,7 +389,8 @@ void MainWindow::unmap() { ShowWindow(window_, SW_HIDE); }
 
 void MainWindow::request_activation() {
     if (IsIconic(window_)) return;  // asking now would restore it
-    if (SetForegroundWindow(window_) && GetForegroundWindow() == window_) return;
+    const auto granted = [&] { return ask_foreground_(window_) && GetForegroundWindow() == window_; };
+    if (granted()) return;
     // The system refuses the foreground to a program the person is not using, unless a key went
     // to it last: one press and release of the left Alt key, then ask once more.
     INPUT alt[2]{};
@@ -397,7 +398,9 @@ void MainWindow::request_activation() {
     alt[0].ki.wVk = alt[1].ki.wVk = VK_LMENU;
     alt[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, alt, sizeof(INPUT));
-    SetForegroundWindow(window_);
+    // Refused still (another program holds the foreground lock, or the input went elsewhere): it
+    // waits above the others without the focus, and the tray asks for the person's attention.
+    if (!granted()) presence_.activation_refused();
 }
 
 void MainWindow::keep_above(bool above) {

@@ -90,6 +90,13 @@ public:
     std::optional<std::chrono::milliseconds> shown_for() override;
     void start_dragging() override;
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
+    void on_needs_attention(std::function<void(bool)> changed) override {
+        presence_.on_needs_attention(std::move(changed));
+    }
+    // How the window asks the system for the foreground: SetForegroundWindow, or a test's
+    // stand-in for a desktop that refuses it.
+    using ForegroundRequest = BOOL (*)(HWND);
+    void ask_foreground_through(ForegroundRequest ask) { ask_foreground_ = ask; }
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
@@ -136,6 +143,7 @@ private:
     // the person or the page resized it to.
     Size logical_;
     bool rescaling_ = true;  // sized for a DPI by the window itself; until first placed too
+    ForegroundRequest ask_foreground_ = SetForegroundWindow;
     MessageTimer timer_;
     WindowPresence presence_{*this, timer_};
 };
