@@ -117,6 +117,10 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
 }
 
 std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == taskbar_created_ && taskbar_created_ != 0) {
+        if (!taskbar_button_ && IsWindowVisible(window_)) set_taskbar_button(false);
+        return std::nullopt;
+    }
     switch (message) {
         case WM_NCCALCSIZE:
             if (!wparam) return std::nullopt;
@@ -227,6 +231,7 @@ void MainWindow::remember_logical_size() {
 
 void MainWindow::set_taskbar_button(bool present) {
     taskbar_button_ = present;
+    ++taskbar_requests_;
     Microsoft::WRL::ComPtr<ITaskbarList> taskbar;
     taskbar_result_ = CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&taskbar));
     if (SUCCEEDED(taskbar_result_)) taskbar_result_ = taskbar->HrInit();

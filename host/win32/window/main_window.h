@@ -36,8 +36,10 @@ public:
 
     HWND handle() const { return window_; }
     const std::string& label() const { return label_; }
-    // The taskbar-list service's answer when the window's button was last removed or added.
+    // The taskbar-list service's answer when the window's button was last removed or added, and
+    // how many times it was asked.
     HRESULT taskbar_result() const { return taskbar_result_; }
+    int taskbar_requests() const { return taskbar_requests_; }
     // What fills the client area from now on, or nothing; it must outlive the window or be
     // replaced first.
     void set_content(WindowContent* content);
@@ -135,6 +137,10 @@ private:
     bool closable_;
     bool taskbar_button_ = false;
     HRESULT taskbar_result_ = S_OK;
+    int taskbar_requests_ = 0;
+    // Broadcast by Explorer to every top-level window when it has started again (and with it the
+    // taskbar, which gives each visible window a button).
+    const UINT taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
     WindowContent* content_ = nullptr;
     std::function<void(bool)> on_active_changed_;
     bool active_ = false;

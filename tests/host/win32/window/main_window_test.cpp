@@ -57,6 +57,28 @@ TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAnd
     EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
 }
 
+// Explorer, started again, gives each visible window a button: the window removes its own again.
+TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedAgainWhenExplorerHasRestarted) {
+    MainWindow window(kMain, icon, colors);
+    const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    window.show();
+    const int before = window.taskbar_requests();
+    SendMessageW(window.handle(), taskbar_created, 0, 0);
+    EXPECT_EQ(window.taskbar_requests(), before + 1);
+    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
+
+    // Hidden, it has no button to remove; without a tray it keeps the one it has.
+    window.hide();
+    const int hidden = window.taskbar_requests();
+    SendMessageW(window.handle(), taskbar_created, 0, 0);
+    EXPECT_EQ(window.taskbar_requests(), hidden);
+    window.use_taskbar_instead_of_tray(true, [] {});
+    window.show();
+    const int with_button = window.taskbar_requests();
+    SendMessageW(window.handle(), taskbar_created, 0, 0);
+    EXPECT_EQ(window.taskbar_requests(), with_button);
+}
+
 TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseEndsTheProgram) {
     MainWindow window(kMain, icon, colors);
     window.show();
