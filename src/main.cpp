@@ -87,11 +87,19 @@ int main() {
     // A reminder that runs out while the person is busy (a full-screen window, Do Not Disturb)
     // waits, and the tray icon says so; a request of theirs shows the window at once.
     // The countdown's show leaves the keys with whatever the person is typing into.
+    // The tray's attention picture: while a reminder waits, or while the window waits above the
+    // others for a focus the desktop refused it.
+    bool reminder_waiting = false, window_waiting = false;
+    auto show_attention = [&] { tray->set_needs_attention(reminder_waiting || window_waiting); };
     ReminderShow reminder_show(loop, backend->timer(), windows, backend->idle_time());
     ReminderGate::Effects reminder_effects{
         .show_reminder = [&] { reminder_show.show(); },
         .show_window = [&] { show_main_window(loop, windows); },
-        .waiting_changed = [&](bool waiting) { tray->set_needs_attention(waiting); },
+        .waiting_changed =
+            [&](bool waiting) {
+                reminder_waiting = waiting;
+                show_attention();
+            },
         .window_visible =
             [&] {
                 NativeWindow* window = backend->existing_main_window();
@@ -103,7 +111,13 @@ int main() {
     ProgramTrayActions tray_actions([&] { reminders.show_requested(); }, quit);
     TaskbarFallback taskbar(
         quit, [&] { return backend->existing_main_window(); }, backend->timer());
-    backend->on_main_window_created([&](NativeWindow& window) { taskbar.window_created(window); });
+    backend->on_main_window_created([&](NativeWindow& window) {
+        taskbar.window_created(window);
+        window.on_needs_attention([&](bool needs) {
+            window_waiting = needs;
+            if (tray) show_attention();
+        });
+    });
     tray = backend->make_tray([&](const TrayEvent& event) { handle_tray_event(event, tray_actions); },
                               [&](bool available) { taskbar.tray_availability_changed(available); });
     // ---- end of tray icon -----------------------------------------------------------------------

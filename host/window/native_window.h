@@ -38,6 +38,10 @@ public:
     // `end_process` (or only hide the window while that is empty); without, the window has no
     // taskbar entry and closing it only hides it.
     virtual void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) = 0;
+    // Told true when the desktop refused the window the focus, so that it waits above the others
+    // for the person to come to it, and false once it is active or hidden: the tray shows its
+    // attention picture meanwhile.
+    virtual void on_needs_attention(std::function<void(bool needs_attention)> changed) = 0;
 };
 
 // Finds the host's windows by label.

@@ -10,6 +10,7 @@ namespace zelo {
 
 struct Size {
     int width, height;
+    bool operator==(const Size&) const = default;
 };
 
 struct MonitorInfo {

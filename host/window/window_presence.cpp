@@ -126,6 +126,15 @@ void WindowPresence::active_changed(bool active) {
     if (active && staying_above_) stop_staying_above();
 }
 
+void WindowPresence::activation_refused() {
+    if (!native_.shown() || native_.active()) return;
+    if (!staying_above_) {
+        staying_above_ = true;
+        native_.keep_above(true);
+    }
+    set_needs_attention(true);
+}
+
 bool WindowPresence::close_requested() {
     if (end_program_on_close_) {
         end_program_on_close_();
@@ -150,6 +159,12 @@ bool WindowPresence::native_window_lost() {
 void WindowPresence::stop_staying_above() {
     staying_above_ = false;
     native_.keep_above(always_on_top_);
+    set_needs_attention(false);
+}
+
+void WindowPresence::set_needs_attention(bool needs_attention) {
+    if (std::exchange(needs_attention_, needs_attention) == needs_attention) return;
+    if (needs_attention_changed_) needs_attention_changed_(needs_attention);
 }
 
 void WindowPresence::tell_page(bool on_screen) {

@@ -23,6 +23,9 @@ namespace zelo {
 //   of a window already in front without the focus, whose page the person has been seeing.
 // - As it comes forward it goes to the monitor the person is using, or stays where the person
 //   moved it on that monitor (position_coming_forward); a maximized window stays as it is.
+// - A focus the desktop refuses leaves the window on screen above the others without the focus,
+//   as show_without_focus() does, and it asks for the person's attention until it is active or
+//   hidden.
 // - Closing hides it, unless use_taskbar_instead_of_tray() gave it a way to end the program.
 class WindowPresence {
 public:
@@ -52,6 +55,7 @@ public:
     void show_without_focus();
     std::optional<milliseconds> shown_for() const;
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_program);
+    void on_needs_attention(std::function<void(bool)> changed) { needs_attention_changed_ = std::move(changed); }
     // The window's own choice of staying above others, apart from show_without_focus().
     void set_always_on_top(bool on_top);
     // Before the window comes forward: onto the monitor the person is using, unless it is
@@ -64,6 +68,8 @@ public:
     void first_drawn();
     void unmapped();
     void active_changed(bool active);
+    // The desktop refused to make the window active, its own fallback included.
+    void activation_refused();
     // Dragged by the person, or put somewhere by its page: kept there while on the monitor in use.
     void moved_by_person() { moved_by_person_ = true; }
     // The system's close (Alt+F4, the window manager's button). True when it ends the program.
@@ -78,6 +84,7 @@ private:
     void reveal();
     void stop_staying_above();
     void tell_page(bool on_screen);
+    void set_needs_attention(bool needs_attention);
 
     WindowPrimitives& native_;
     LoopTimer& timer_;
@@ -95,6 +102,8 @@ private:
     bool moved_by_person_ = false;                                          // since last centred
     std::optional<std::chrono::steady_clock::time_point> on_screen_since_;  // as last told to the page
     std::function<void()> end_program_on_close_;
+    std::function<void(bool)> needs_attention_changed_;
+    bool needs_attention_ = false;  // as last told
 };
 
 }  // namespace zelo

@@ -143,7 +143,9 @@ public:
         calls.push_back(enabled ? "taskbar" : "no taskbar");
         on_close = std::move(end_process);
     }
+    void on_needs_attention(std::function<void(bool)> changed) override { needs_attention = std::move(changed); }
     std::function<void()> on_close;  // what the close command runs besides closing
+    std::function<void(bool)> needs_attention;
 };
 
 // The one main window, found by its label.

@@ -86,6 +86,9 @@ public:
     std::optional<std::chrono::milliseconds> shown_for() override;
     void start_dragging() override;
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
+    void on_needs_attention(std::function<void(bool)> changed) override {
+        presence_.on_needs_attention(std::move(changed));
+    }
 
 private:
     void on_destroy(GtkWidget*);

@@ -57,7 +57,6 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
     GetClientRect(window_, &client);
     fit_to(client);
     controller_->put_IsVisible(FALSE);  // until the page is laid out
-    if (GetFocus() == window_) take_focus();
 
     result = controller_->get_CoreWebView2(&view_);
     if (FAILED(result)) return not_made(result, "the web view cannot be made: ");
@@ -83,6 +82,8 @@ HRESULT WebViewPage::on_controller_created(HRESULT result, ICoreWebView2Controll
 void WebViewPage::on_laid_out() {
     mark_start_step("page_laid_out");
     controller_->put_IsVisible(TRUE);
+    laid_out_ = true;
+    move_focus_in_when_seen();
     // A page loaded again while its window is on screen; the window tells the first show itself.
     if (seen(window_)) tell_on_screen(true);
     if (setup_.page_shown) setup_.page_shown();
@@ -111,6 +112,7 @@ HRESULT WebViewPage::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args
             std::cerr << "The page's web process ended; loading the page again." << std::endl;
             if (setup_.page_lost) setup_.page_lost();
             controller_->put_IsVisible(FALSE);
+            laid_out_ = false;
             return view_->Navigate(page_url(setup_.page).c_str());
         default: return S_OK;  // a busy page, or a helper process the engine starts again itself
     }
@@ -125,15 +127,21 @@ void WebViewPage::fit_to(const RECT& client_area) {
 }
 
 // The web view stays visible while the window is hidden (on_laid_out): a hidden window shows
-// nothing of it anyway.
-void WebViewPage::set_visible(bool) {}
+// nothing of it anyway. A window that comes on screen with the focus gets no WM_SETFOCUS after
+// this: the focus goes into the web view now.
+void WebViewPage::set_visible(bool visible) {
+    if (visible) move_focus_in_when_seen();
+}
 
 void WebViewPage::window_moved() {
     if (controller_) controller_->NotifyParentWindowPositionChanged();
 }
 
-void WebViewPage::take_focus() {
-    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+void WebViewPage::take_focus() { move_focus_in_when_seen(); }
+
+void WebViewPage::move_focus_in_when_seen() {
+    if (controller_ && laid_out_ && seen(window_) && GetFocus() == window_)
+        controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void WebViewPage::tell_on_screen(bool on_screen) { run_script(window_on_screen_script(on_screen)); }

@@ -51,6 +51,10 @@ private:
     HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
     HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
     void on_laid_out();
+    // Moves the keyboard focus from the window into the web view, once the web view is visible,
+    // the window seen and the focus the window's: a web view given the focus earlier may not
+    // take it, and the window's WM_SETFOCUS may come before it is seen.
+    void move_focus_in_when_seen();
     // Tells that the web view cannot be made, and leaves it.
     HRESULT not_made(HRESULT result, const char* step);
 
@@ -59,6 +63,7 @@ private:
     Setup setup_;
     Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
     Microsoft::WRL::ComPtr<ICoreWebView2> view_;
+    bool laid_out_ = false;  // the controller is visible
     // Cleared when this goes, so that a controller made after that is closed unused.
     std::shared_ptr<WebViewPage*> self_;
 };

@@ -13,6 +13,7 @@
 #include "host/base/loop_thread.h"
 #include "host/bridge/page_script.h"
 #include "host/win32/wide_text.h"
+#include "host/win32/window/centre_on_monitor.h"
 #include "host/win32/window/persons_desktop.h"
 #include "host/win32/window/rect_of.h"
 #include "host/window/coming_forward.h"
@@ -68,7 +69,11 @@ void register_window_class() {
 }  // namespace
 
 MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, const ColorPreference& colors)
-    : label_(options.label), icon_(make_icon(icon)), colors_(colors), closable_(options.closable) {
+    : label_(options.label),
+      icon_(make_icon(icon)),
+      colors_(colors),
+      closable_(options.closable),
+      logical_{options.width, options.height} {
     register_window_class();
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (!options.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
@@ -91,7 +96,9 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, cons
     // Window Manager draws its shadow around the frameless window. Its answer changes nothing.
     const MARGINS shadow{1, 1, 1, 1};
     DwmExtendFrameIntoClientArea(window_, &shadow);
-    centre_on(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), {options.width, options.height});
+    if (!place_on(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)))
+        fatal("Can't center window.", error_text(GetLastError()));
+    rescaling_ = false;
     if (options.skip_taskbar) set_taskbar_button(false);
     presence_.set_always_on_top(options.always_on_top);
     presence_.start(false, options.focused);
@@ -110,6 +117,10 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
 }
 
 std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == taskbar_created_ && taskbar_created_ != 0) {
+        if (!taskbar_button_ && IsWindowVisible(window_)) set_taskbar_button(false);
+        return std::nullopt;
+    }
     switch (message) {
         case WM_NCCALCSIZE:
             if (!wparam) return std::nullopt;
@@ -118,10 +129,22 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
         case WM_CLOSE:
             presence_.close_requested();  // the window stays either way
             return 0;
+        // Moving onto a monitor of another scale: the window keeps its logical size there. Left
+        // to the system, the pending size (already the new monitor's, when the window placed
+        // itself) would be scaled once more.
+        case WM_GETDPISCALEDSIZE: {
+            const Size size = physical_size(logical_, static_cast<UINT>(wparam));
+            *reinterpret_cast<SIZE*>(lparam) = SIZE{size.width, size.height};
+            return TRUE;
+        }
         case WM_DPICHANGED: {
             const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            Size size{suggested.right - suggested.left, suggested.bottom - suggested.top};
+            if (!IsZoomed(window_)) size = physical_size(logical_, LOWORD(wparam));
+            const bool was_rescaling = std::exchange(rescaling_, true);
+            SetWindowPos(window_, nullptr, suggested.left, suggested.top, size.width, size.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            rescaling_ = was_rescaling;
             return 0;
         }
         case WM_EXITSIZEMOVE: presence_.moved_by_person(); return std::nullopt;
@@ -144,6 +167,7 @@ std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARA
             return std::nullopt;
         }
         case WM_SIZE:
+            if (wparam == SIZE_RESTORED) remember_logical_size();
             if (content_) {
                 RECT client{};
                 GetClientRect(window_, &client);
@@ -183,20 +207,31 @@ void MainWindow::paint() {
     EndPaint(window_, &paint);
 }
 
-void MainWindow::centre_on(HMONITOR monitor, Size logical) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(monitor, &info)) fatal("Can't center window.", "the monitor cannot be found");
-    const UINT dpi = monitor_dpi(monitor);
-    const int width = MulDiv(logical.width, static_cast<int>(dpi), kDefaultDpi);
-    const int height = MulDiv(logical.height, static_cast<int>(dpi), kDefaultDpi);
-    const Point at = centred_position(rect_of(info.rcMonitor), width, height);
-    if (!SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE))
-        fatal("Can't center window.", error_text(GetLastError()));
+bool MainWindow::place_on(HMONITOR monitor) {
+    const UINT dpi_before = GetDpiForWindow(window_);
+    const bool was_rescaling = std::exchange(rescaling_, true);
+    bool placed = centre_on_monitor(window_, monitor, logical_);
+    // Moved onto a monitor of another scale, the window was sized again for it on the way
+    // (WM_DPICHANGED, at the place the system suggested): centred once more, at that scale now.
+    if (placed && GetDpiForWindow(window_) != dpi_before) placed = centre_on_monitor(window_, monitor, logical_);
+    rescaling_ = was_rescaling;
+    return placed;
+}
+
+void MainWindow::remember_logical_size() {
+    if (rescaling_) return;
+    RECT r{};
+    GetWindowRect(window_, &r);
+    const Size now{r.right - r.left, r.bottom - r.top};
+    const UINT dpi = GetDpiForWindow(window_);
+    if (now == physical_size(logical_, dpi)) return;
+    const int scale = static_cast<int>(dpi);
+    logical_ = {MulDiv(now.width, kDefaultDpi, scale), MulDiv(now.height, kDefaultDpi, scale)};
 }
 
 void MainWindow::set_taskbar_button(bool present) {
     taskbar_button_ = present;
+    ++taskbar_requests_;
     Microsoft::WRL::ComPtr<ITaskbarList> taskbar;
     taskbar_result_ = CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&taskbar));
     if (SUCCEEDED(taskbar_result_)) taskbar_result_ = taskbar->HrInit();
@@ -359,7 +394,8 @@ void MainWindow::unmap() { ShowWindow(window_, SW_HIDE); }
 
 void MainWindow::request_activation() {
     if (IsIconic(window_)) return;  // asking now would restore it
-    if (SetForegroundWindow(window_) && GetForegroundWindow() == window_) return;
+    const auto granted = [&] { return ask_foreground_(window_) && GetForegroundWindow() == window_; };
+    if (granted()) return;
     // The system refuses the foreground to a program the person is not using, unless a key went
     // to it last: one press and release of the left Alt key, then ask once more.
     INPUT alt[2]{};
@@ -367,7 +403,9 @@ void MainWindow::request_activation() {
     alt[0].ki.wVk = alt[1].ki.wVk = VK_LMENU;
     alt[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, alt, sizeof(INPUT));
-    SetForegroundWindow(window_);
+    // Refused still (another program holds the foreground lock, or the input went elsewhere): it
+    // waits above the others without the focus, and the tray asks for the person's attention.
+    if (!granted()) presence_.activation_refused();
 }
 
 void MainWindow::keep_above(bool above) {
@@ -386,11 +424,10 @@ void MainWindow::put_at(Point at) {
     if (IsIconic(window_)) return;  // its rectangle is the minimized one's
     const Rect window = frame();
     if (at == Point{window.x, window.y}) return;
-    // Centred again, at the size its present logical size has on the monitor it goes to.
+    // Centred again, at its logical size on the monitor it goes to. A monitor that went away
+    // meanwhile (a display change) leaves the window where it is; the next show places it again.
     const POINT middle{at.x + window.width / 2, at.y + window.height / 2};
-    const int dpi = static_cast<int>(GetDpiForWindow(window_));
-    centre_on(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST),
-              {MulDiv(window.width, kDefaultDpi, dpi), MulDiv(window.height, kDefaultDpi, dpi)});
+    place_on(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST));
 }
 
 std::optional<PersonsDesktop> MainWindow::read_persons_desktop() { return win32::read_persons_desktop(); }

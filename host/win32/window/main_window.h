@@ -36,8 +36,10 @@ public:
 
     HWND handle() const { return window_; }
     const std::string& label() const { return label_; }
-    // The taskbar-list service's answer when the window's button was last removed or added.
+    // The taskbar-list service's answer when the window's button was last removed or added, and
+    // how many times it was asked.
     HRESULT taskbar_result() const { return taskbar_result_; }
+    int taskbar_requests() const { return taskbar_requests_; }
     // What fills the client area from now on, or nothing; it must outlive the window or be
     // replaced first.
     void set_content(WindowContent* content);
@@ -90,6 +92,13 @@ public:
     std::optional<std::chrono::milliseconds> shown_for() override;
     void start_dragging() override;
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end_process) override;
+    void on_needs_attention(std::function<void(bool)> changed) override {
+        presence_.on_needs_attention(std::move(changed));
+    }
+    // How the window asks the system for the foreground: SetForegroundWindow, or a test's
+    // stand-in for a desktop that refuses it.
+    using ForegroundRequest = BOOL (*)(HWND);
+    void ask_foreground_through(ForegroundRequest ask) { ask_foreground_ = ask; }
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
@@ -97,11 +106,14 @@ private:
     // Whole rectangle as client area; a maximized window keeps to its monitor's work area.
     void fit_client_area(RECT& proposed);
     void paint();
-    // Centres the window on `monitor`, at `logical` size times that monitor's DPI.
-    void centre_on(HMONITOR monitor, Size logical);
     // Removes (or gives back) the window's taskbar button through the taskbar-list service.
     void set_taskbar_button(bool present);
     void update_content_visibility();
+    // Centres the window on `monitor` at its logical size there; false where that cannot be done.
+    bool place_on(HMONITOR monitor);
+    // Takes the window's present size as its logical size, unless that is the logical size at
+    // its DPI already (so that rounding never makes it creep) or the size is the system's own.
+    void remember_logical_size();
 
     // WindowPrimitives
     bool shown() override;
@@ -125,10 +137,19 @@ private:
     bool closable_;
     bool taskbar_button_ = false;
     HRESULT taskbar_result_ = S_OK;
+    int taskbar_requests_ = 0;
+    // Broadcast by Explorer to every top-level window when it has started again (and with it the
+    // taskbar, which gives each visible window a button).
+    const UINT taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
     WindowContent* content_ = nullptr;
     std::function<void(bool)> on_active_changed_;
     bool active_ = false;
     bool awaiting_paint_ = false;  // shown, not painted since
+    // The size the window keeps on every monitor, in pixels at 100 %: the program's own, or what
+    // the person or the page resized it to.
+    Size logical_;
+    bool rescaling_ = true;  // sized for a DPI by the window itself; until first placed too
+    ForegroundRequest ask_foreground_ = SetForegroundWindow;
     MessageTimer timer_;
     WindowPresence presence_{*this, timer_};
 };

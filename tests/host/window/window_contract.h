@@ -44,6 +44,9 @@ public:
     virtual std::optional<Rect> first_monitor() = 0;
     virtual bool set_desktop(const PersonsDesktop&) { return false; }
     virtual bool maximize() { return false; }
+    // From now on the desktop refuses (or grants) the window the focus, its fallback included;
+    // false where that cannot be made so.
+    virtual bool refuse_activation(bool) { return false; }
 
     // Handles what the desktop has told so far, without letting time pass.
     virtual void settle() = 0;
@@ -152,6 +155,45 @@ inline const std::vector<WindowCase>& window_contract() {
              w.window().focus();
              EXPECT_TRUE(w.settle_until([&] { return w.window().is_focused(); }));
              EXPECT_TRUE(w.settle_until([&] { return !w.kept_above(); }));
+         }},
+        {"AFocusTheDesktopRefusesLeavesItAboveTheOthersAskingForAttentionUntilItBecomesActive",
+         [](ContractWindow& w) {
+             w.start_on_screen();
+             std::vector<bool> attention;
+             w.window().on_needs_attention([&](bool needs) { attention.push_back(needs); });
+             w.window().hide();
+             EXPECT_TRUE(w.settle_until([&] { return !w.window().is_focused(); })) << "still active, hidden";
+             if (!w.refuse_activation(true)) GTEST_SKIP() << "the desktop grants every focus";
+             w.window().show_without_focus();  // as the countdown's show does while keys are typed
+             w.window().focus();
+             w.settle();
+             EXPECT_TRUE(w.window().is_visible());
+             EXPECT_FALSE(w.window().is_focused());
+             EXPECT_TRUE(w.kept_above());
+             EXPECT_EQ(attention, told{true});
+             w.window().focus();  // refused again: nothing more to tell
+             w.settle();
+             EXPECT_EQ(attention, told{true});
+             w.refuse_activation(false);
+             w.window().focus();
+             EXPECT_TRUE(w.settle_until([&] { return w.window().is_focused(); }));
+             EXPECT_TRUE(w.settle_until([&] { return !w.kept_above(); }));
+             EXPECT_EQ(attention, (told{true, false}));
+         }},
+        {"AWindowAskingForAttentionStopsWhenHidden",
+         [](ContractWindow& w) {
+             w.start_on_screen();
+             std::vector<bool> attention;
+             w.window().on_needs_attention([&](bool needs) { attention.push_back(needs); });
+             w.window().hide();
+             EXPECT_TRUE(w.settle_until([&] { return !w.window().is_focused(); })) << "still active, hidden";
+             if (!w.refuse_activation(true)) GTEST_SKIP() << "the desktop grants every focus";
+             w.window().show_without_focus();
+             w.window().focus();
+             w.settle();
+             w.window().hide();
+             w.settle();
+             EXPECT_EQ(attention, (told{true, false}));
          }},
         {"AShowAndFocusFromHiddenTellsThePageOnceItIsOnScreen",
          [](ContractWindow& w) {

@@ -54,6 +54,10 @@ public:
         maximized_ = true;
         return true;
     }
+    bool refuse_activation(bool refuse) override {
+        refusing_ = refuse;
+        return true;
+    }
 
     // NativeWindow
     bool is_visible() override { return presence_.is_visible(); }
@@ -67,6 +71,9 @@ public:
     void use_taskbar_instead_of_tray(bool enabled, std::function<void()> end) override {
         presence_.use_taskbar_instead_of_tray(enabled, std::move(end));
     }
+    void on_needs_attention(std::function<void(bool)> changed) override {
+        presence_.on_needs_attention(std::move(changed));
+    }
 
 private:
     // WindowPrimitives
@@ -79,7 +86,7 @@ private:
         shown_ = true;
         presence_.mapped();
         awaiting_draw_ = true;
-        activation_asked_ = activate;
+        activation_asked_ = activate && !refusing_;
     }
     void unmap() override {
         if (!shown_) return;
@@ -87,7 +94,11 @@ private:
         if (std::exchange(active_, false)) presence_.active_changed(false);
         presence_.unmapped();
     }
-    void request_activation() override { activation_asked_ = true; }
+    // Refused as the Win32 window is: at once.
+    void request_activation() override {
+        if (refusing_) return presence_.activation_refused();
+        activation_asked_ = true;
+    }
     void keep_above(bool above) override { above_ = above; }
     void taskbar_entry(bool) override {}
     Rect frame() override { return frame_; }
@@ -101,7 +112,7 @@ private:
     ClockTimer timer_;
     WindowPresence presence_{*this, timer_, [this] { return std::chrono::steady_clock::time_point(timer_.now()); }};
     bool shown_ = false, active_ = false, maximized_ = false, above_ = false;
-    bool awaiting_draw_ = false, activation_asked_ = false;
+    bool awaiting_draw_ = false, activation_asked_ = false, refusing_ = false;
     Rect frame_{660, 420, 600, 240};
     PersonsDesktop desktop_{{{0, 0, 1920, 1080}}, std::nullopt, Point{10, 10}};
     std::vector<bool> told_;

@@ -308,6 +308,14 @@ public:
     FakeWebView view;
     bool closed = false;
     std::vector<BOOL> visibility;  // each IsVisible set, in order
+    int focus_moves = 0;           // MoveFocus calls
+    HWND own_window = nullptr;     // where MoveFocus puts the keyboard focus, as the engine's does
+
+    HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override {
+        ++focus_moves;
+        if (own_window) SetFocus(own_window);
+        return S_OK;
+    }
 
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
         visibility.push_back(visible);

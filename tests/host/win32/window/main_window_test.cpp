@@ -57,6 +57,28 @@ TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAnd
     EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
 }
 
+// Explorer, started again, gives each visible window a button: the window removes its own again.
+TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedAgainWhenExplorerHasRestarted) {
+    MainWindow window(kMain, icon, colors);
+    const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    window.show();
+    const int before = window.taskbar_requests();
+    SendMessageW(window.handle(), taskbar_created, 0, 0);
+    EXPECT_EQ(window.taskbar_requests(), before + 1);
+    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
+
+    // Hidden, it has no button to remove; without a tray it keeps the one it has.
+    window.hide();
+    const int hidden = window.taskbar_requests();
+    SendMessageW(window.handle(), taskbar_created, 0, 0);
+    EXPECT_EQ(window.taskbar_requests(), hidden);
+    window.use_taskbar_instead_of_tray(true, [] {});
+    window.show();
+    const int with_button = window.taskbar_requests();
+    SendMessageW(window.handle(), taskbar_created, 0, 0);
+    EXPECT_EQ(window.taskbar_requests(), with_button);
+}
+
 TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseEndsTheProgram) {
     MainWindow window(kMain, icon, colors);
     window.show();
@@ -82,6 +104,46 @@ TEST_F(MainWindowTest, HidingNeverEndsTheWindowAndShowingAgainKeepsItsPlace) {
     window.show();
     EXPECT_EQ(window.outer_position().x, 40);
     EXPECT_EQ(window.outer_position().y, 30);
+}
+
+// The system asks the window its size for a monitor of another scale (WM_GETDPISCALEDSIZE) and
+// then suggests a rectangle (WM_DPICHANGED); a window that had placed itself at the new scale
+// already gets a suggestion scaled once more. The window keeps its logical size either way.
+TEST_F(MainWindowTest, KeepsItsLogicalSizeWhenMovedOntoAMonitorOfAnotherScale) {
+    MainWindow window(kMain, icon, colors);
+    ASSERT_EQ(GetDpiForWindow(window.handle()), 96u) << "the display under test runs at 100 %";
+    struct Move {
+        UINT dpi;
+        SIZE pending;      // what the system would scale linearly
+        RECT suggested;    // what it would suggest then
+        Size expected;
+    };
+    const Move moves[] = {
+        {192, {1200, 480}, {10, 20, 10 + 2400, 20 + 960}, {1200, 480}},
+        {96, {1200, 480}, {30, 40, 30 + 300, 40 + 120}, {600, 240}},
+        {144, {600, 240}, {50, 60, 50 + 900, 60 + 360}, {900, 360}},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.dpi);
+        SIZE size = move.pending;
+        EXPECT_TRUE(SendMessageW(window.handle(), WM_GETDPISCALEDSIZE, move.dpi, reinterpret_cast<LPARAM>(&size)));
+        EXPECT_EQ(size.cx, move.expected.width);
+        EXPECT_EQ(size.cy, move.expected.height);
+        RECT suggested = move.suggested;
+        SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(move.dpi, move.dpi), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(window.outer_position().x, move.suggested.left);
+        EXPECT_EQ(window.outer_position().y, move.suggested.top);
+        EXPECT_EQ(window.outer_size(), move.expected);
+    }
+}
+
+TEST_F(MainWindowTest, AResizedWindowKeepsItsNewLogicalSizeOnAMonitorOfAnotherScale) {
+    MainWindow window(kMain, icon, colors);
+    window.set_size({700, 300});
+    SIZE size{700, 300};
+    EXPECT_TRUE(SendMessageW(window.handle(), WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&size)));
+    EXPECT_EQ(size.cx, 1050);
+    EXPECT_EQ(size.cy, 450);
 }
 
 // What the web view in the window hears of it.

@@ -73,6 +73,10 @@ public:
     Point position() override { return main_->outer_position(); }
     bool kept_above() override { return GetWindowLongPtrW(main_->handle(), GWL_EXSTYLE) & WS_EX_TOPMOST; }
     std::vector<bool> told_page() override { return content_.told; }
+    bool refuse_activation(bool refuse) override {
+        main_->ask_foreground_through(refuse ? +[](HWND) -> BOOL { return FALSE; } : SetForegroundWindow);
+        return true;
+    }
     std::optional<Rect> first_monitor() override {
         const auto monitor = main_->current_monitor();
         if (!monitor) return std::nullopt;
