@@ -157,6 +157,7 @@ def test_every_show_brings_the_reader_to_the_question(reader_and_app, page):
     reader.never_focused_a_container()
 
 
+@pytest.mark.orca
 @pytest.mark.skipif(not screen_reader.available(), reason="needs orca, speech-dispatcher and espeak-ng")
 def test_orca_speaks_the_question_once_and_each_control_by_its_true_name(accessibility_bus, start_app,  # noqa: F811
                                                                          config_home, tmp_path, desktop):
