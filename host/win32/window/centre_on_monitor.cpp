@@ -8,7 +8,8 @@ namespace zelo::win32 {
 
 Size physical_size(Size logical, UINT dpi) {
     const int scale = static_cast<int>(dpi);
-    return {MulDiv(logical.width, scale, USER_DEFAULT_SCREEN_DPI), MulDiv(logical.height, scale, USER_DEFAULT_SCREEN_DPI)};
+    return {MulDiv(logical.width, scale, USER_DEFAULT_SCREEN_DPI),
+            MulDiv(logical.height, scale, USER_DEFAULT_SCREEN_DPI)};
 }
 
 bool centre_on_monitor(HWND window, HMONITOR monitor, Size logical) {

@@ -114,8 +114,8 @@ TEST_F(MainWindowTest, KeepsItsLogicalSizeWhenMovedOntoAMonitorOfAnotherScale) {
     ASSERT_EQ(GetDpiForWindow(window.handle()), 96u) << "the display under test runs at 100 %";
     struct Move {
         UINT dpi;
-        SIZE pending;      // what the system would scale linearly
-        RECT suggested;    // what it would suggest then
+        SIZE pending;    // what the system would scale linearly
+        RECT suggested;  // what it would suggest then
         Size expected;
     };
     const Move moves[] = {
@@ -130,7 +130,8 @@ TEST_F(MainWindowTest, KeepsItsLogicalSizeWhenMovedOntoAMonitorOfAnotherScale) {
         EXPECT_EQ(size.cx, move.expected.width);
         EXPECT_EQ(size.cy, move.expected.height);
         RECT suggested = move.suggested;
-        SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(move.dpi, move.dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(move.dpi, move.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         EXPECT_EQ(window.outer_position().x, move.suggested.left);
         EXPECT_EQ(window.outer_position().y, move.suggested.top);
         EXPECT_EQ(window.outer_size(), move.expected);

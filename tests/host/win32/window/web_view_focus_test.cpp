@@ -16,10 +16,10 @@ using namespace zelo::win32::testing;
 class WebViewFocusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
-        other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200,
-                                nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                                 nullptr);
+        other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
         ASSERT_TRUE(window && other);
         controller.own_window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, window,
                                                 nullptr, nullptr, nullptr);
