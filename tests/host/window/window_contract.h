@@ -58,6 +58,21 @@ public:
     }
 };
 
+// Started on screen and hidden, then shown without the focus and given it while the desktop
+// refuses every focus, as the countdown's show does while keys are typed elsewhere; each
+// attention request goes into `attention`. False where the desktop cannot be made to refuse.
+inline bool shown_with_the_focus_refused(ContractWindow& w, std::vector<bool>& attention) {
+    w.start_on_screen();
+    w.window().on_needs_attention([&attention](bool needs) { attention.push_back(needs); });
+    w.window().hide();
+    EXPECT_TRUE(w.settle_until([&] { return !w.window().is_focused(); })) << "still active, hidden";
+    if (!w.refuse_activation(true)) return false;
+    w.window().show_without_focus();
+    w.window().focus();
+    w.settle();
+    return true;
+}
+
 struct WindowCase {
     std::string name;
     std::function<void(ContractWindow&)> run;
@@ -158,15 +173,8 @@ inline const std::vector<WindowCase>& window_contract() {
          }},
         {"AFocusTheDesktopRefusesLeavesItAboveTheOthersAskingForAttentionUntilItBecomesActive",
          [](ContractWindow& w) {
-             w.start_on_screen();
              std::vector<bool> attention;
-             w.window().on_needs_attention([&](bool needs) { attention.push_back(needs); });
-             w.window().hide();
-             EXPECT_TRUE(w.settle_until([&] { return !w.window().is_focused(); })) << "still active, hidden";
-             if (!w.refuse_activation(true)) GTEST_SKIP() << "the desktop grants every focus";
-             w.window().show_without_focus();  // as the countdown's show does while keys are typed
-             w.window().focus();
-             w.settle();
+             if (!shown_with_the_focus_refused(w, attention)) GTEST_SKIP() << "the desktop grants every focus";
              EXPECT_TRUE(w.window().is_visible());
              EXPECT_FALSE(w.window().is_focused());
              EXPECT_TRUE(w.kept_above());
@@ -182,15 +190,8 @@ inline const std::vector<WindowCase>& window_contract() {
          }},
         {"AWindowAskingForAttentionStopsWhenHidden",
          [](ContractWindow& w) {
-             w.start_on_screen();
              std::vector<bool> attention;
-             w.window().on_needs_attention([&](bool needs) { attention.push_back(needs); });
-             w.window().hide();
-             EXPECT_TRUE(w.settle_until([&] { return !w.window().is_focused(); })) << "still active, hidden";
-             if (!w.refuse_activation(true)) GTEST_SKIP() << "the desktop grants every focus";
-             w.window().show_without_focus();
-             w.window().focus();
-             w.settle();
+             if (!shown_with_the_focus_refused(w, attention)) GTEST_SKIP() << "the desktop grants every focus";
              w.window().hide();
              w.settle();
              EXPECT_EQ(attention, (told{true, false}));
