@@ -14,8 +14,7 @@ namespace zelo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::store_args;
-using testing::StoreHarness;
+using namespace zelo::testing;
 
 const std::string kSettings = ".settings.dat";
 

@@ -15,10 +15,7 @@ namespace zelo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::kSettings;
-using testing::read_text;
-using testing::store_args;
-using testing::StoreHarness;
+using namespace zelo::testing;
 
 // Calls issued one after another without waiting, as the loop thread does, are applied in
 // that order: each `get` sees the `set` just before it.

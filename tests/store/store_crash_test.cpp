@@ -14,10 +14,7 @@
 namespace zelo {
 namespace {
 
-using testing::kSettings;
-using testing::read_text;
-using testing::TempFolder;
-using testing::write_text;
+using namespace zelo::testing;
 
 // State n: a counter and a padding whose length and letter follow from n, so that a file mixing
 // two states is caught even when it happens to parse.

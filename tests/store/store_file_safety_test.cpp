@@ -15,14 +15,7 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::call;
-using testing::kSettings;
-using testing::names_in;
-using testing::read_text;
-using testing::store_args;
-using testing::StoreHarness;
-using testing::TempFolder;
-using testing::write_text;
+using namespace zelo::testing;
 
 // A file that cannot be read (here a link that points at itself) shows as an empty store, but
 // no save may replace it: the save fails with the read's error. A `load` that succeeds later

@@ -16,13 +16,7 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kSettings;
-using testing::read_text;
-using testing::RecordedEvent;
-using testing::store_args;
-using testing::StoreHarness;
-using testing::TempFolder;
-using testing::write_text;
+using namespace zelo::testing;
 
 // What a sync tool does: the new content goes to a temporary file that then takes the file's
 // place. Windows refuses the rename while the file is open (here: the store reading it after its

@@ -12,11 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::kSettings;
-using testing::read_text;
-using testing::store_args;
-using testing::StoreHarness;
-using testing::write_text;
+using namespace zelo::testing;
 
 const std::string kSaved = R"(store://saved {"path":".settings.dat"})";
 

@@ -7,11 +7,7 @@
 namespace zelo {
 namespace {
 
-using testing::kSettings;
-using testing::read_text;
-using testing::store_args;
-using testing::StoreHarness;
-using testing::write_text;
+using namespace zelo::testing;
 
 void expect_success(const Answer& answer, const Json& value) {
     EXPECT_TRUE(answer.ok) << answer.value;

@@ -10,10 +10,7 @@ namespace zelo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::kSettings;
-using testing::read_text;
-using testing::store_args;
-using testing::StoreHarness;
+using namespace zelo::testing;
 
 // Quit right after a burst of edits: shutting down waits for the operation that is running and
 // for every call already received, so the file holds the last value; later calls are refused.

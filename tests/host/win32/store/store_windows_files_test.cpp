@@ -16,14 +16,7 @@ namespace zelo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::call;
-using testing::kSettings;
-using testing::names_in;
-using testing::read_text;
-using testing::store_args;
-using testing::StoreHarness;
-using testing::TempFolder;
-using testing::write_text;
+using namespace zelo::testing;
 
 // A process started suspended from cmd.exe; ended on request or when the test is over.
 class ChildProcess {
