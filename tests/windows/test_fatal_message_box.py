@@ -11,7 +11,8 @@ import subprocess
 
 import pytest
 
-from wine_desktop import BUILD, press_until, wait_for
+from wine_desktop import (BUILD, close_box_expecting_status_1, killed_at_the_end, start_tracing_message_boxes,
+                          the_one_message_box)
 
 HEAD = "Zelo Vay has met an error it cannot recover from and has to close:\n\n"
 START_AGAIN = "\n\nStart Zelo Vay again. "
@@ -33,26 +34,15 @@ CASES = {
 @pytest.mark.parametrize("case", CASES)
 def test_one_message_box_tells_the_cause_and_what_to_do_and_the_program_ends_with_1(desktop, tmp_path, case):
     trace = tmp_path / "wine.log"
-    env = dict(desktop.env, WINEDEBUG="-all,+msgbox")
-    with open(trace, "w") as log:
-        program = subprocess.Popen(["nice", "-n", "19", "wine", str(BUILD / "fatal_box_helper.exe"), case], env=env,
-                                   stdout=log, stderr=log)
-    try:
-        boxes = wait_for(lambda: desktop.windows_named("Zelo Vay"), 120, "the message box")
-        assert len(boxes) == 1
-        wait_for(lambda: "MSGBOX_OnInit" in trace.read_text(errors="replace"), 60, "the box's text")
+    program = start_tracing_message_boxes(desktop, trace, str(BUILD / "fatal_box_helper.exe"), case)
+    with killed_at_the_end(program):
+        box = the_one_message_box(desktop, trace)
         text = subprocess.run(["wine", str(BUILD / "read_message_box.exe"), "Zelo Vay"], env=desktop.env,
                               capture_output=True, check=True).stdout.decode()
         assert any(text.startswith(head) and text.endswith(tail) for head, tail in CASES[case]), text
         assert program.poll() is None, "the program must wait until the box is closed"
 
-        press_until(desktop, boxes[0], "Return", lambda: program.poll() is not None,
-                    "the program to end once its message box was closed")
-        assert program.returncode == 1
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        close_box_expecting_status_1(desktop, box, program)
     log_text = trace.read_text(errors="replace")
     assert log_text.count("MSGBOX_OnInit") == 1
     if case == "engine":

@@ -17,7 +17,8 @@ import subprocess
 
 import pytest
 
-from wine_desktop import BUILD, PREFIX, Program, press_until, program_folders, wait_for
+from wine_desktop import (BUILD, PREFIX, Program, close_box_expecting_status_1, killed_at_the_end, program_folders,
+                          wait_for)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 USER_DIR = PREFIX / "drive_c" / "users" / getpass.getuser()
@@ -135,15 +136,9 @@ def test_the_installed_program_starts(installed, desktop):
     # Wine has no WebView2 Runtime: the installed program shows its one message box about it.
     program = subprocess.Popen(["wine", str(INSTALL_DIR / "zelo-vay.exe")], env=desktop.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with killed_at_the_end(program):
         box = wait_for(lambda: desktop.windows_named("Zelo Vay"), 120, "the program's message box")
-        press_until(desktop, box[0], "Return", lambda: program.poll() is not None,
-                    "the program to end once its message box was closed")
-        assert program.returncode == 1
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        close_box_expecting_status_1(desktop, box[0], program)
 
 
 def short_install_dir(wine):

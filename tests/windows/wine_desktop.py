@@ -3,6 +3,7 @@
 ZELO_WINDOWS_BUILD_DIR names the Windows build and WINEPREFIX its Wine prefix (CTest sets both).
 """
 
+import contextlib
 import os
 import pathlib
 import subprocess
@@ -43,6 +44,44 @@ def press_until(desktop, window, keys, done, what, timeout=120):
         except AssertionError:
             continue
     raise AssertionError(f"timed out waiting for {what}")
+
+
+def kill_if_running(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+@contextlib.contextmanager
+def killed_at_the_end(process):
+    """Runs the block with `process`, which is killed after it if it is still running."""
+    try:
+        yield process
+    finally:
+        kill_if_running(process)
+
+
+def start_tracing_message_boxes(desktop, trace, *command):
+    """Starts `command` under Wine with its message boxes traced into the file `trace` (Wine's
+    debug channel "msgbox", which shortens long texts)."""
+    env = dict(desktop.env, WINEDEBUG="-all,+msgbox")
+    with open(trace, "w") as log:
+        return subprocess.Popen(["nice", "-n", "19", "wine", *command], env=env, stdout=log, stderr=log)
+
+
+def the_one_message_box(desktop, trace):
+    """The program's message box, once its text is in the trace; there must be only one."""
+    boxes = wait_for(lambda: desktop.windows_named(TITLE), 120, "the message box")
+    assert len(boxes) == 1
+    wait_for(lambda: "MSGBOX_OnInit" in trace.read_text(errors="replace"), 60, "the box's text")
+    return boxes[0]
+
+
+def close_box_expecting_status_1(desktop, box, process):
+    """Presses Return in the message box until `process` ends, which must be with status 1."""
+    press_until(desktop, box, "Return", lambda: process.poll() is not None,
+                "the program to end once its message box was closed")
+    assert process.returncode == 1
 
 
 def program_folders():
@@ -142,7 +181,5 @@ class Program:
         return None
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        kill_if_running(self.process)
         self.log.close()
