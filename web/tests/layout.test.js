@@ -75,7 +75,12 @@ describe('Layout', () => {
     const [, earlyReads] = bootstrap.match(/<script>([^<]*__ZELO_EARLY__[^<]*)<\/script>/);
     new Function(earlyReads)();
     expect([...KEYS, 'wait-while-busy'].map(host.waiting)).toEqual([1, 1, 1, 1, 1, 1]);
+    const earlyCalls = host.invoke.mock.calls.length;
     start(false);
+    // The start reads nothing the bootstrap page has not asked for already: a settings key the
+    // page reads at start is in the bootstrap page's list too.
+    const reads = ['plugin:store|get', 'plugin:countdown|resume'];
+    expect(host.invoke.mock.calls.slice(earlyCalls).filter(([cmd]) => reads.includes(cmd))).toEqual([]);
     // Each is asked for once, by the bootstrap page, and its answer is taken.
     expect([...KEYS, 'wait-while-busy'].map(host.waiting)).toEqual([1, 1, 1, 1, 1, 1]);
     expect(host.count('plugin:countdown|resume')).toBe(1);
