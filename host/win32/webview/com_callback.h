@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/base/guard.h"
+#include "host/win32/webview/com_object.h"
 
 namespace zelo::win32 {
 
@@ -20,14 +21,7 @@ public:
     static Interface* make(Function function) { return new ComCallback(std::move(function)); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, interface_id)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return answer_query<interface_id>(static_cast<Interface*>(this), id, object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override {

@@ -5,6 +5,20 @@
 
 namespace zelo::win32 {
 
+// QueryInterface of an object with one interface, `self`, which answers for IUnknown and for
+// each IID of `interface_ids` (its own and those of the interfaces it derives from).
+template <const IID&... interface_ids, class Interface>
+HRESULT answer_query(Interface* self, REFIID id, void** object) {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(id, IID_IUnknown) || (IsEqualIID(id, interface_ids) || ...)) {
+        *object = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
 // The reference count and interface lookup of a COM object of ours that implements
 // `Interfaces`, each paired with its IID through `IidOf<Interface>::value`.
 template <class Interface>

@@ -3,22 +3,18 @@
 
 #include <string>
 
+#include "host/win32/webview/com_object.h"
+
 namespace zelo::win32::testing {
 
-// IUnknown of a fake that the test owns: it answers for `Interface` and is never deleted
-// through Release, so it can live on the test's stack.
-template <class Interface, const IID& interface_id>
+// IUnknown of a fake that the test owns: it answers for `interface_ids` (`Interface` and those it
+// derives from, as the fake's runtime would have them) and is never deleted through Release, so
+// it can live on the test's stack.
+template <class Interface, const IID&... interface_ids>
 class FakeCom : public Interface {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, interface_id)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return answer_query<interface_ids...>(static_cast<Interface*>(this), id, object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
     ULONG STDMETHODCALLTYPE Release() override { return --references; }

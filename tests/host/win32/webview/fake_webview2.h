@@ -41,8 +41,9 @@ public:
     HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR) override { return E_NOTIMPL; }
 };
 
-// Makes responses, and hands out `controller` when asked for one.
-class FakeEnvironment final : public FakeCom<ICoreWebView2Environment, IID_ICoreWebView2Environment> {
+// Makes responses, and hands out `controller` when asked for one: a runtime before
+// ICoreWebView2Environment5.
+class FakeEnvironment final : public StubCoreWebView2Environment<IID_ICoreWebView2Environment> {
 public:
     FakeResponse response;
     ICoreWebView2Controller* controller = nullptr;
@@ -63,17 +64,14 @@ public:
         *made = &response;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
-                                                             EventRegistrationToken*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override { return E_NOTIMPL; }
 };
 
 // An environment of a runtime that tells when its browser process has ended: it keeps the
 // handler it is given (until removed) for the test to call.
-class FakeWatchedEnvironment final : public ICoreWebView2Environment5 {
+class FakeWatchedEnvironment final
+    : public StubCoreWebView2Environment<IID_ICoreWebView2Environment, IID_ICoreWebView2Environment2,
+                                         IID_ICoreWebView2Environment3, IID_ICoreWebView2Environment4,
+                                         IID_ICoreWebView2Environment5> {
 public:
     ComPtr<ICoreWebView2BrowserProcessExitedEventHandler> exited;
     int removed = 0;
@@ -82,23 +80,6 @@ public:
     void browser_exited() {
         if (exited) exited->Invoke(this, nullptr);
     }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (!object) return E_POINTER;
-        for (const IID* known :
-             {&IID_IUnknown, &IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2,
-              &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4, &IID_ICoreWebView2Environment5})
-            if (IsEqualIID(id, *known)) {
-                *object = static_cast<ICoreWebView2Environment5*>(this);
-                AddRef();
-                return S_OK;
-            }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
-    ULONG references = 1;
 
     HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
                                                        EventRegistrationToken* token) override {
@@ -111,31 +92,6 @@ public:
         ++removed;
         return S_OK;
     }
-
-    HRESULT STDMETHODCALLTYPE
-    CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
-                                                        ICoreWebView2WebResourceResponse**) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
-                                                             EventRegistrationToken*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR, LPCWSTR, IStream*, LPCWSTR,
-                                                       ICoreWebView2WebResourceRequest**) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
-        HWND, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND, IUnknown**) override { return E_NOTIMPL; }
 };
 
 class FakeResourceRequest final : public FakeCom<ICoreWebView2WebResourceRequest, IID_ICoreWebView2WebResourceRequest> {
