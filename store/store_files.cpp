@@ -39,6 +39,18 @@ void forget_content(FileState& state, const StoreError& read_failure) {
     if (!is_missing_file_error(read_failure.os_error())) state.unreadable = read_failure;
 }
 
+// The file's whole text; a failed read forgets its content and is thrown on.
+std::string read_or_forget(const std::filesystem::path& file, FileState& state) {
+    try {
+        std::string text = read_whole_file(file);
+        state.unreadable.reset();
+        return text;
+    } catch (const StoreError& failure) {
+        forget_content(state, failure);
+        throw;
+    }
+}
+
 }  // namespace
 
 std::filesystem::path StoreFiles::location(const std::string& store_path) const {
@@ -49,15 +61,7 @@ std::filesystem::path StoreFiles::location(const std::string& store_path) const 
 }
 
 Json StoreFiles::load(const std::string& store_path, FileState& state) const {
-    const std::filesystem::path file = location(store_path);
-    std::string text;
-    try {
-        text = read_whole_file(file);
-    } catch (const StoreError& failure) {
-        forget_content(state, failure);
-        throw;
-    }
-    state.unreadable.reset();
+    std::string text = read_or_forget(location(store_path), state);
     state.damaged_text.reset();
     state.known_text = text;
     try {
@@ -75,12 +79,10 @@ std::optional<StoreFileContent> StoreFiles::read_if_changed(const std::string& s
     const std::filesystem::path file = location(store_path);
     std::string text;
     try {
-        text = read_whole_file(file);
-    } catch (const StoreError& failure) {
-        forget_content(state, failure);
+        text = read_or_forget(file, state);
+    } catch (const StoreError&) {
         return std::nullopt;
     }
-    state.unreadable.reset();
     if (text == state.known_text) return std::nullopt;
     state.known_text = text;
     try {
