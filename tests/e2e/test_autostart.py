@@ -41,6 +41,14 @@ def wait_for_record(app, expected):
     wait_until(lambda: settings(app) == expected, message=f"the settings file to hold {expected}")
 
 
+def start_on_settings(start_app, **options):
+    """The program, started with `options` and showing its settings page."""
+    app = start_app(**options)
+    app.wait_for_page()
+    open_settings(app)
+    return app
+
+
 def reopen_settings(app):
     click(app, query(".back-btn"))
     wait_until(lambda: app.eval("return location.pathname") == "/", message="the main page")
@@ -54,9 +62,7 @@ def entry_keys(path):
 
 
 def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_again(start_app):
-    app = start_app()
-    app.wait_for_page()
-    open_settings(app)
+    app = start_on_settings(start_app)
     wait_for_switch(app, False)
     assert app.eval(f"return {SWITCH}.closest('label').textContent.trim()") == "Start Zelo Vay when I log in"
 
@@ -76,9 +82,7 @@ def test_the_switch_writes_an_entry_that_starts_this_program_and_deletes_it_agai
     wait_for_switch(app, True)
     app.stop()
 
-    again = start_app()
-    again.wait_for_page()
-    open_settings(again)
+    again = start_on_settings(start_app)
     wait_for_switch(again, True)
     click(again, SWITCH)
     wait_for_switch(again, False)
@@ -121,9 +125,7 @@ def background_portal(session_bus):
 def test_in_a_sandbox_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_written(start_app,
                                                                                         background_portal):
     portal = background_portal("grant")
-    app = start_app(env=IN_SNAP)
-    app.wait_for_page()
-    open_settings(app)
+    app = start_on_settings(start_app, env=IN_SNAP)
     wait_for_switch(app, False)
 
     click(app, SWITCH)
@@ -135,9 +137,7 @@ def test_in_a_sandbox_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_
     app.stop()
 
     # The portal tells nobody what it was asked: after a restart the page's own record stands in.
-    again = start_app(env=IN_SNAP)
-    again.wait_for_page()
-    open_settings(again)
+    again = start_on_settings(start_app, env=IN_SNAP)
     wait_for_switch(again, True)
     click(again, SWITCH)
     assert portal.next_request()["autostart"] is False
@@ -148,9 +148,7 @@ def test_in_a_sandbox_a_portal_that_sets_it_up_is_asked_instead_and_no_entry_is_
 
 def test_in_a_sandbox_a_portal_that_cannot_set_it_up_leaves_it_to_the_entry(start_app, background_portal):
     portal = background_portal("cannot")
-    app = start_app(env=IN_SNAP)
-    app.wait_for_page()
-    open_settings(app)
+    app = start_on_settings(start_app, env=IN_SNAP)
     wait_for_switch(app, False)
     click(app, SWITCH)
     assert portal.next_request()["autostart"] is True
@@ -166,9 +164,7 @@ def real_portal(desktop, session_bus, config_home):
 
 
 def test_with_the_desktops_real_portal_the_program_writes_its_own_entry(start_app, real_portal, config_home):
-    app = start_app()
-    app.wait_for_page()
-    open_settings(app)
+    app = start_on_settings(start_app)
     wait_for_switch(app, False)
     click(app, SWITCH)
     wait_for_switch(app, True)
@@ -192,9 +188,7 @@ def test_the_nameless_entry_the_real_portal_wrote_earlier_is_replaced(start_app,
     wait_until(nameless.exists, message="the portal's entry")
     assert entry_keys(nameless) == {"Type": "Application", "Name": "", "Exec": PROGRAM, "X-Flatpak": ""}
 
-    app = start_app()
-    app.wait_for_page()
-    open_settings(app)
+    app = start_on_settings(start_app)
     wait_for_switch(app, True)
     assert os.listdir(autostart) == ["zelo-vay.desktop"]
     assert entry_keys(entry(app))["Exec"] == PROGRAM
@@ -207,9 +201,7 @@ def test_the_persons_own_entry_is_only_turned_off_and_a_folder_in_the_way_is_nam
     own = "[Desktop Entry]\nType=Application\nName=Zelo Vay\nExec=sh -c \"sleep 20; exec zelo-vay\"\n"
     (config_home / "autostart").mkdir()
     (config_home / "autostart" / "zelo-vay.desktop").write_text(own)
-    app = start_app()
-    app.wait_for_page()
-    open_settings(app)
+    app = start_on_settings(start_app)
     wait_for_switch(app, True)
     click(app, SWITCH)
     wait_for_switch(app, False)

@@ -17,6 +17,12 @@ MESSAGE_FIELD = query(".settings-section:last-of-type .txtInput")
 LINE = "document.querySelector('.save-failure')?.textContent.trim() ?? null"
 
 
+def add_to_the_question(app, text):
+    click(app, MESSAGE_FIELD)
+    keys(app, "End")
+    type_text(app, text)
+
+
 def test_an_edit_into_a_read_only_folder_shows_the_error_until_a_save_goes_through(start_app, config_home):
     store_settings(config_home, {"message": "Before"})
     folder = config_home / "Zelo-Vay"
@@ -30,9 +36,7 @@ def test_an_edit_into_a_read_only_folder_shows_the_error_until_a_save_goes_throu
         pytest.skip("cannot make a folder read-only here")
     try:
         before = snapshot(folder)
-        click(app, MESSAGE_FIELD)
-        keys(app, "End")
-        type_text(app, "!")
+        add_to_the_question(app, "!")
         line = wait_until(lambda: app.eval(f"return {LINE}"), message="the line")
         assert re.fullmatch(r"Settings cannot be saved: [A-Z][\w -]+ \(os error (13|30)\)", line), line
         assert app.eval("return document.querySelectorAll('.save-failure').length") == 1
@@ -48,9 +52,7 @@ def test_an_edit_into_a_read_only_folder_shows_the_error_until_a_save_goes_throu
     finally:
         make_writable()
 
-    click(app, MESSAGE_FIELD)
-    keys(app, "End")
-    type_text(app, "?")
+    add_to_the_question(app, "?")
     wait_until(lambda: settings(app) == {"message": "Before!?"}, message="the next edit in the file")
     wait_until(lambda: app.eval(f"return {LINE}") is None, message="the line to go")
     assert app.host_stderr() == ""
@@ -81,9 +83,7 @@ def test_edits_made_while_saving_failed_reach_the_file_once_it_can_be_written(st
         pytest.skip("cannot make a folder unwritable here")
     try:
         before = snapshot(folder)
-        click(app, MESSAGE_FIELD)
-        keys(app, "End")
-        type_text(app, "!")
+        add_to_the_question(app, "!")
         # The line moves the page down as it comes: the next clicks wait for it.
         wait_until(lambda: app.eval(f"return {LINE}"), message="the line")
         choose_color_mode(app, "Light Mode")
