@@ -38,11 +38,15 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   # offering to install Mono or Gecko. The prefix is made once, before the first test runs.
   find_program(WINE wine REQUIRED)
   set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-    WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
+  set(WINE_ENV ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+    WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+  # The test programs run through a launcher that starts once more a program Wine ended at its
+  # start (see there).
+  set(WINE_TEST_LAUNCHER /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/host/win32/helpers/run_in_wine.py ${WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_ENV} ${WINE_TEST_LAUNCHER})
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/wine-prefix.stamp
-    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init > ${CMAKE_BINARY_DIR}/wine-prefix.log 2>&1
+    COMMAND ${WINE_ENV} ${WINE} wineboot --init > ${CMAKE_BINARY_DIR}/wine-prefix.log 2>&1
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/wine-prefix.stamp
     COMMENT "Making the Wine prefix"
     VERBATIM)
@@ -59,15 +63,13 @@ if(BUILD_TESTING AND TARGET wine_prefix)
   # hold_wine_desktop.exe starts the desktop and stays on it (see there).
   find_program(WINESERVER wineserver REQUIRED)
   add_executable(hold_wine_desktop tests/host/win32/helpers/hold_wine_desktop.cpp)
-  set(server_env ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY WINEPREFIX=${WINE_PREFIX}
-    WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
   # -p300: were CTest stopped before the stop test, the server still ends 5 minutes after its last
   # program (the desktop's holder ends 5 minutes after the last test).
   set(holder "$<TARGET_FILE:hold_wine_desktop>")
-  add_test(NAME wine_server_start COMMAND ${server_env} sh -c
+  add_test(NAME wine_server_start COMMAND ${WINE_ENV} sh -c
     "{ '${WINESERVER}' -k; '${WINESERVER}' -w; '${WINESERVER}' -p300 && { '${WINE}' '${holder}' & '${WINE}' '${holder}' --wait; }; } >/dev/null 2>&1")
   set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine_server)
-  add_test(NAME wine_server_stop COMMAND ${server_env} sh -c "{ '${WINESERVER}' -k; '${WINESERVER}' -w; } >/dev/null 2>&1; true")
+  add_test(NAME wine_server_stop COMMAND ${WINE_ENV} sh -c "{ '${WINESERVER}' -k; '${WINESERVER}' -w; } >/dev/null 2>&1; true")
   set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server)
   # The tests on a display start a server of their own, which must not meet the one above: they
   # come after it, one at a time, as each ends the prefix's server when it is over.

@@ -49,7 +49,7 @@ if(BUILD_TESTING)
   find_program(XVFB_RUN xvfb-run REQUIRED)
   block()
     set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
-      WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE})
+      WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${WINE_TEST_LAUNCHER})
     set(WINE_TEST_PROPERTIES ${WINE_DISPLAY_TEST_PROPERTIES})
     zelo_portable_tests(win32_window_tests host zelo_win32 host/win32/window/*.cpp host/win32/desktop/*.cpp
       host/win32/tray/*.cpp)
