@@ -41,6 +41,18 @@ def pressed_in_quiet_moment(press):
     return since is not None and pressed - since < QUIET_AFTER_WAKE * 1000
 
 
+def seconds_left(app):
+    """The time the countdown shows, in seconds; None while it shows none. It never shows NaN."""
+    text = app.text(".time") or ""
+    assert "NaN" not in text
+    if not text:
+        return None
+    seconds = 0
+    for part in text.split(":"):
+        seconds = seconds * 60 + int(part)
+    return seconds
+
+
 def store_settings(config_home, settings):
     """Writes a settings file as an earlier run would have left it."""
     folder = Path(config_home) / "Zelo-Vay"

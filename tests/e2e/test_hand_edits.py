@@ -10,7 +10,7 @@ from typing import Callable
 
 import pytest
 
-from conftest import store_settings, wait_until
+from conftest import seconds_left, store_settings, wait_until
 from settings_helpers import (BACKGROUND_POINT, by_text, choose_color_mode, click, keys, open_settings, query,
                               screen_pixel, settings, type_text)
 
@@ -203,22 +203,11 @@ CASES = {
 }
 
 
-def seconds_shown(app):
-    text = app.text(".time") or ""
-    assert "NaN" not in text
-    if not text:
-        return None
-    seconds = 0
-    for part in text.split(":"):
-        seconds = seconds * 60 + int(part)
-    return seconds
-
-
 def countdown_runs_from(app, minutes):
     """The countdown shows a time within the first half minute of its length, then counts down."""
-    first = wait_until(lambda: seconds_shown(app), interval=0.1, message="the countdown")
+    first = wait_until(lambda: seconds_left(app), interval=0.1, message="the countdown")
     assert minutes * 60 - 30 <= first <= minutes * 60
-    return wait_until(lambda: (left := seconds_shown(app)) < first and left, interval=0.1,
+    return wait_until(lambda: (left := seconds_left(app)) < first and left, interval=0.1,
                       message="the countdown to tick")
 
 

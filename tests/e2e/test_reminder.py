@@ -10,7 +10,7 @@ import time
 import dbus
 import pytest
 
-from conftest import pressed_in_quiet_moment, store_settings, wait_until
+from conftest import pressed_in_quiet_moment, seconds_left, store_settings, wait_until
 
 
 @pytest.mark.slow
@@ -114,17 +114,6 @@ def test_controls_act_on_enter_and_space_but_not_on_escape(app, desktop):
     desktop.x("xdotool", "key", "space")
     wait_until(lambda: title() == "Stop Timer", message="Space to start it again")
     assert app.is_viewable()
-
-
-def seconds_left(app):
-    """The countdown's text in seconds, or None while it shows none."""
-    text = app.text(".time")
-    if not text:
-        return None
-    seconds = 0
-    for part in text.split(":"):
-        seconds = seconds * 60 + int(part)
-    return seconds
 
 
 def kill_web_process(app):
