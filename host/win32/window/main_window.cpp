@@ -231,12 +231,13 @@ void MainWindow::remember_logical_size() {
 }
 
 void MainWindow::set_taskbar_button(bool present) {
-    // The style decides for every later show and for Explorer started again. The taskbar hears of
-    // a style only when the window is shown, so the taskbar-list service adds or removes the
-    // button of a window on screen now.
+    // The style decides at every later show and once Explorer has started again. The taskbar
+    // hears of a style only at a show, so a window on screen now has its button added (or any
+    // button removed) through the taskbar-list service; a hidden one gets none before it shows.
     LONG_PTR ex_style = GetWindowLongPtrW(window_, GWL_EXSTYLE);
     ex_style = present ? ex_style | WS_EX_APPWINDOW : ex_style & ~WS_EX_APPWINDOW;
     SetWindowLongPtrW(window_, GWL_EXSTYLE, ex_style);
+    if (present && !IsWindowVisible(window_)) return;
     Microsoft::WRL::ComPtr<ITaskbarList> taskbar;
     taskbar_result_ = CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&taskbar));
     if (SUCCEEDED(taskbar_result_)) taskbar_result_ = taskbar->HrInit();

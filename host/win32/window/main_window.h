@@ -39,7 +39,7 @@ public:
 
     HWND handle() const { return window_; }
     const std::string& label() const { return label_; }
-    // The taskbar-list service's answer when the window's button was last added or removed.
+    // The taskbar-list service's answer when the button of the window was last added or removed.
     HRESULT taskbar_result() const { return taskbar_result_; }
     // What fills the client area from now on, or nothing; it must outlive the window or be
     // replaced first.
