@@ -33,6 +33,13 @@ def stays_above(desktop, window):
     return "_NET_WM_STATE_ABOVE" in desktop.run("xprop", "-id", window, "_NET_WM_STATE").stdout
 
 
+def stacked_above(desktop, window, other):
+    """Whether the window manager stacks `window` above `other` (its list runs bottom to top)."""
+    listed = desktop.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").stdout.split("#")[-1]
+    order = [int(w, 16) for w in listed.replace(",", " ").split()]
+    return int(window) in order and order.index(int(window)) > order.index(int(other))
+
+
 def tell_stand_in_page(desktop, *what):
     """Tells the stand-in page; a notification state is held by it once this returns."""
     done = subprocess.run(["wine", str(BUILD / "tell_stand_in_page.exe"), *what], env=desktop.env,
@@ -110,13 +117,14 @@ def test_while_the_person_types_the_reminder_comes_up_above_and_takes_the_focus_
         countdown_runs_out(desktop)
         # (mapped, active, above) of the reminder while the letters go on: until it has been up for
         # twice the pause, so that it shows it stays above the typing longer than a pause would last.
+        # Above in its state and in the window manager's stacking, over Notepad.
         seen = []
         up_since = None
         deadline = time.monotonic() + 120
         while up_since is None or time.monotonic() - up_since < 2 * FOCUS_AFTER_PAUSE:
             assert time.monotonic() < deadline, "the reminder did not come up while the person typed"
             sample = (desktop.geometry(program.window)["mapped"], desktop.active_window() == int(program.window),
-                      stays_above(desktop, program.window))
+                      stays_above(desktop, program.window) and stacked_above(desktop, program.window, notepad))
             seen.append(sample)
             if sample[0] and up_since is None:
                 up_since = time.monotonic()

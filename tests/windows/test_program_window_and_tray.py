@@ -14,18 +14,22 @@ def hide_with_alt_f4(desktop, program):
                 "the window to hide")
 
 
+def assert_off_the_taskbar(desktop, window):
+    """Wine tells the window manager to leave a window with an owner off the taskbar from before
+    it maps it, and makes it a transient of the owner's X window; the owner is never mapped."""
+    properties = desktop.run("xprop", "-id", window, "_NET_WM_STATE", "WM_TRANSIENT_FOR").stdout
+    assert "_NET_WM_STATE_SKIP_TASKBAR" in properties, properties
+    assert "WM_TRANSIENT_FOR(WINDOW): window id # " in properties, properties
+    owner = properties.split("window id # ")[1].split()[0]
+    assert not desktop.geometry(owner)["mapped"]
+
+
 def test_the_window_is_600_by_240_centred_frameless_and_off_the_taskbar(desktop, program):
     place = desktop.geometry(program.window)
     assert (place["width"], place["height"]) == (600, 240)
     assert (place["x"], place["y"]) == ((SCREEN[0] - 600) // 2, (SCREEN[1] - 240) // 2)
-
-    # The taskbar button goes once the window has come up, and Wine tells the window manager then.
-    def off_the_taskbar():
-        properties = desktop.run("xprop", "-id", program.window).stdout
-        return properties if "_NET_WM_STATE_SKIP_TASKBAR" in properties else None
-
-    properties = wait_for(off_the_taskbar, 60, "the skip-taskbar state")
-    assert "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" in properties
+    assert_off_the_taskbar(desktop, program.window)
+    assert "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" in desktop.run("xprop", "-id", program.window).stdout
 
 
 def test_the_tray_icon_is_docked_and_a_click_on_it_brings_back_the_window_alt_f4_hid(desktop, program):
@@ -40,6 +44,7 @@ def test_the_tray_icon_is_docked_and_a_click_on_it_brings_back_the_window_alt_f4
     wait_for(lambda: desktop.geometry(program.window)["mapped"], 60, "the window to come back")
     place = desktop.geometry(program.window)
     assert (place["x"], place["y"], place["width"], place["height"]) == (340, 392, 600, 240)
+    assert_off_the_taskbar(desktop, program.window)
 
 
 def open_menu(desktop, program, icon):

@@ -7,7 +7,8 @@
 namespace zelo::win32 {
 
 // A window that never shows, owned by the thread that makes it, whose messages go to a handler:
-// how the loop, the timer, the tray and the single-instance claim are woken on the loop thread.
+// how the loop, the timer, the tray and the single-instance claim are woken on the loop thread,
+// and the main window's owner, which keeps it off the taskbar.
 // A message-only window sees messages sent to it alone; a top-level one also sees the messages
 // broadcast to every top-level window (such as the notification area's "TaskbarCreated").
 class HiddenWindow {

@@ -77,9 +77,15 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, cons
     register_window_class();
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (!options.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
-    window_ = CreateWindowExW(options.always_on_top ? WS_EX_TOPMOST : 0, kWindowClass, wide(options.title).c_str(),
-                              style, CW_USEDEFAULT, CW_USEDEFAULT, options.width, options.height, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    DWORD ex_style = options.always_on_top ? WS_EX_TOPMOST : 0;
+    if (!options.skip_taskbar) ex_style |= WS_EX_APPWINDOW;
+    // The owner at the bottom of the Z order, before it owns anything. Wine keeps an owned window
+    // above its owner by turning HWND_NOTOPMOST into "after the window just above the owner": with
+    // the owner right below the window, that is the window itself, and it would stay topmost.
+    SetWindowPos(owner_.handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    window_ = CreateWindowExW(ex_style, kWindowClass, wide(options.title).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                              options.width, options.height, owner_.handle(), nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
     if (!window_) fatal("Unsupported platform!", "cannot make the main window: " + error_text(GetLastError()));
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::procedure));
@@ -99,7 +105,6 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, cons
     if (!place_on(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)))
         fatal("Can't center window.", error_text(GetLastError()));
     rescaling_ = false;
-    if (options.skip_taskbar) set_taskbar_button(false);
     presence_.set_always_on_top(options.always_on_top);
     presence_.start(false, options.focused);
 }
@@ -117,10 +122,6 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
 }
 
 std::optional<LRESULT> MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == taskbar_created_ && taskbar_created_ != 0) {
-        if (!taskbar_button_ && IsWindowVisible(window_)) set_taskbar_button(false);
-        return std::nullopt;
-    }
     switch (message) {
         case WM_NCCALCSIZE:
             if (!wparam) return std::nullopt;
@@ -230,8 +231,13 @@ void MainWindow::remember_logical_size() {
 }
 
 void MainWindow::set_taskbar_button(bool present) {
-    taskbar_button_ = present;
-    ++taskbar_requests_;
+    // The style decides at every later show and once Explorer has started again. The taskbar
+    // hears of a style only at a show, so a window on screen now has its button added (or any
+    // button removed) through the taskbar-list service; a hidden one gets none before it shows.
+    LONG_PTR ex_style = GetWindowLongPtrW(window_, GWL_EXSTYLE);
+    ex_style = present ? ex_style | WS_EX_APPWINDOW : ex_style & ~WS_EX_APPWINDOW;
+    SetWindowLongPtrW(window_, GWL_EXSTYLE, ex_style);
+    if (present && !IsWindowVisible(window_)) return;
     Microsoft::WRL::ComPtr<ITaskbarList> taskbar;
     taskbar_result_ = CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&taskbar));
     if (SUCCEEDED(taskbar_result_)) taskbar_result_ = taskbar->HrInit();
@@ -384,11 +390,7 @@ bool MainWindow::minimized() { return IsIconic(window_); }
 bool MainWindow::active() { return GetForegroundWindow() == window_; }
 bool MainWindow::maximized() { return IsZoomed(window_); }
 
-void MainWindow::map(bool activate) {
-    ShowWindow(window_, activate ? SW_SHOW : SW_SHOWNA);
-    // The taskbar gives a window its button back each time it is shown.
-    if (!taskbar_button_) set_taskbar_button(false);
-}
+void MainWindow::map(bool activate) { ShowWindow(window_, activate ? SW_SHOW : SW_SHOWNA); }
 
 void MainWindow::unmap() { ShowWindow(window_, SW_HIDE); }
 

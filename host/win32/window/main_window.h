@@ -8,6 +8,7 @@
 
 #include "host/base/icon_image.h"
 #include "host/win32/desktop/color_preference.h"
+#include "host/win32/loop/hidden_window.h"
 #include "host/win32/loop/message_timer.h"
 #include "host/win32/window/icon_handle.h"
 #include "host/win32/window/window_content.h"
@@ -20,12 +21,14 @@ namespace zelo::win32 {
 
 // The frameless main window: an ordinary overlapped window (so that the system's move, size,
 // minimize, maximize, snap and Alt+F4 stay available) whose whole rectangle is client area, with
-// the frame shadow of the Desktop Window Manager and no taskbar button. Its size is logical
-// pixels times the DPI of the monitor it is on; it is centred on the nearest monitor when made,
-// and each time it comes forward goes to the monitor the person is using (coming_forward.h).
-// Until its content (the web view) paints, its client area shows the page's dark background.
-// When it comes on screen and what its page is told of that is WindowPresence's; this window
-// does the Win32 steps.
+// the frame shadow of the Desktop Window Manager. A window that never shows owns it, so that the
+// taskbar never gives it a button, not even for a moment at a show or once Explorer has started
+// again, while Alt+Tab still lists it; without a tray it has a button (WS_EX_APPWINDOW). Its size
+// is logical pixels times the DPI of the monitor it is on; it is centred on the nearest monitor
+// when made, and each time it comes forward goes to the monitor the person is using
+// (coming_forward.h). Until its content (the web view) paints, its client area shows the page's
+// dark background. When it comes on screen and what its page is told of that is WindowPresence's;
+// this window does the Win32 steps.
 class MainWindow final : public PageWindow, private WindowPrimitives {
 public:
     // Makes the window hidden; show() brings it on screen. `colors` must outlive the window.
@@ -36,10 +39,8 @@ public:
 
     HWND handle() const { return window_; }
     const std::string& label() const { return label_; }
-    // The taskbar-list service's answer when the window's button was last removed or added, and
-    // how many times it was asked.
+    // The taskbar-list service's answer when the button of the window was last added or removed.
     HRESULT taskbar_result() const { return taskbar_result_; }
-    int taskbar_requests() const { return taskbar_requests_; }
     // What fills the client area from now on, or nothing; it must outlive the window or be
     // replaced first.
     void set_content(WindowContent* content);
@@ -106,7 +107,7 @@ private:
     // Whole rectangle as client area; a maximized window keeps to its monitor's work area.
     void fit_client_area(RECT& proposed);
     void paint();
-    // Removes (or gives back) the window's taskbar button through the taskbar-list service.
+    // Gives the window a taskbar button from now on, or takes it away.
     void set_taskbar_button(bool present);
     void update_content_visibility();
     // Centres the window on `monitor` at its logical size there; false where that cannot be done.
@@ -131,16 +132,12 @@ private:
     void tell_page_on_screen(bool on_screen) override;
 
     std::string label_;
+    HiddenWindow owner_{L"Zelo-Vay main window owner", HiddenWindow::Kind::TopLevel, nullptr};
     HWND window_ = nullptr;
     IconHandle icon_;
     const ColorPreference& colors_;
     bool closable_;
-    bool taskbar_button_ = false;
     HRESULT taskbar_result_ = S_OK;
-    int taskbar_requests_ = 0;
-    // Broadcast by Explorer to every top-level window when it has started again (and with it the
-    // taskbar, which gives each visible window a button).
-    const UINT taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
     WindowContent* content_ = nullptr;
     std::function<void(bool)> on_active_changed_;
     bool active_ = false;

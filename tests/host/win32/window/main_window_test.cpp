@@ -4,6 +4,8 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "src/app_config.h"
@@ -49,34 +51,80 @@ TEST_F(MainWindowTest, IsMadeHiddenFramelessAtItsLogicalSizeTimesTheMonitorsScal
     EXPECT_FALSE(window.is_decorated());
 }
 
-TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedThroughTheTaskbarListWhenMadeAndAfterEachShow) {
-    MainWindow window(kMain, icon, colors);
-    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
-    window.show();
-    EXPECT_TRUE(window.is_visible());
-    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
+// What the system tells the shell, through which the taskbar makes a button for each window that
+// may have one: a window created (Wine), or a taskbar window shown (Windows).
+class ShellNotices {
+public:
+    ShellNotices() : hook_(SetWindowsHookExW(WH_SHELL, &ShellNotices::heard, nullptr, GetCurrentThreadId())) {
+        count_ = 0;
+    }
+    ~ShellNotices() { UnhookWindowsHookEx(hook_); }
+    ShellNotices(const ShellNotices&) = delete;
+    ShellNotices& operator=(const ShellNotices&) = delete;
+
+    bool installed() const { return hook_ != nullptr; }
+    int windows_created(HWND window) const {
+        return static_cast<int>(std::count(created_.begin(), created_.begin() + count_, window));
+    }
+
+private:
+    static LRESULT CALLBACK heard(int code, WPARAM wparam, LPARAM lparam) noexcept {
+        if (code == HSHELL_WINDOWCREATED && count_ < created_.size())
+            created_[count_++] = reinterpret_cast<HWND>(wparam);
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+    static inline std::array<HWND, 64> created_{};
+    static inline size_t count_ = 0;
+    HHOOK hook_;
+};
+
+// The taskbar gives a button to a window that is not owned, or has WS_EX_APPWINDOW, whenever it
+// is shown and again when Explorer has started again; a button taken away afterwards shows for a
+// moment at each show.
+bool may_have_taskbar_button(HWND window) {
+    return !GetWindow(window, GW_OWNER) || (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 }
 
-// Explorer, started again, gives each visible window a button: the window removes its own again.
-TEST_F(MainWindowTest, ItsTaskbarButtonIsRemovedAgainWhenExplorerHasRestarted) {
+TEST_F(MainWindowTest, NeverHasATaskbarButtonMadeShownHiddenOrWhenExplorerHasStartedAgain) {
+    ShellNotices shell;
+    ASSERT_TRUE(shell.installed());
     MainWindow window(kMain, icon, colors);
-    const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    const HWND handle = window.handle();
+    const auto no_button = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(may_have_taskbar_button(handle));
+        EXPECT_EQ(shell.windows_created(handle), 0);
+    };
+    no_button("made");
     window.show();
-    const int before = window.taskbar_requests();
-    SendMessageW(window.handle(), taskbar_created, 0, 0);
-    EXPECT_EQ(window.taskbar_requests(), before + 1);
-    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
-
-    // Hidden, it has no button to remove; without a tray it keeps the one it has.
+    no_button("shown");
     window.hide();
-    const int hidden = window.taskbar_requests();
-    SendMessageW(window.handle(), taskbar_created, 0, 0);
-    EXPECT_EQ(window.taskbar_requests(), hidden);
-    window.use_taskbar_instead_of_tray(true, [] {});
+    window.show_without_focus();
+    no_button("shown again without the focus");
+    SendMessageW(handle, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    window.hide();
     window.show();
-    const int with_button = window.taskbar_requests();
-    SendMessageW(window.handle(), taskbar_created, 0, 0);
-    EXPECT_EQ(window.taskbar_requests(), with_button);
+    no_button("after Explorer started again");
+    // Its owner never shows, and so never has a button of its own.
+    EXPECT_FALSE(IsWindowVisible(GetWindow(handle, GW_OWNER)));
+}
+
+// Without a tray the window is the person's only way back to the program: it has a button now
+// and after every show.
+TEST_F(MainWindowTest, WithoutATrayItHasATaskbarButtonNowAndAtEveryShow) {
+    MainWindow window(kMain, icon, colors);
+    window.show();
+    window.use_taskbar_instead_of_tray(true, [] {});
+    EXPECT_TRUE(may_have_taskbar_button(window.handle()));
+    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
+    window.hide();
+    window.show();
+    EXPECT_TRUE(may_have_taskbar_button(window.handle()));
+
+    // A tray back: no button from the next show on.
+    window.use_taskbar_instead_of_tray(false, [] {});
+    EXPECT_FALSE(may_have_taskbar_button(window.handle()));
+    EXPECT_TRUE(SUCCEEDED(window.taskbar_result())) << std::hex << window.taskbar_result();
 }
 
 TEST_F(MainWindowTest, TheSystemCloseHidesTheWindowWhileTheTrayIsTheWayBackElseEndsTheProgram) {
