@@ -16,17 +16,21 @@
  *   themes: Record<string, { backgroundColor: string, fontColor: string }>,
  *   customColours: { backgroundColor: string, fontColor: string },
  *   messageLimit: number,
- *   headingId: string
+ *   headingId: string,
+ *   sizes: { smallest: number, largest: number }
  * }} FirstLookSettings
  */
 
 /**
- * Puts the stored colours and question on the prerendered page, then lets it be laid out. A read
- * that fails, or a value of the wrong shape, leaves what the Layout would leave.
+ * Puts the stored colours and question on the prerendered page, then lets it be laid out, and
+ * fits the question once the view has its size, as the page's script does (before the first
+ * paint, which follows the view's sizing). A read that fails, or a value of the wrong shape,
+ * leaves what the Layout would leave.
  * @param {Map<string, Promise<unknown>>} early the bootstrap page's reads, by [command, arguments]
  * @param {FirstLookSettings} settings
+ * @param {typeof import('./question-fit.js').fitHeading} fitHeading
  */
-export function showStoredLook(early, settings) {
+export function showStoredLook(early, settings, fitHeading) {
   const root = document.documentElement;
   const read = (/** @type {string} */ key) =>
     early.get(JSON.stringify(['plugin:store|get', { path: '.settings.dat', key }])) ?? Promise.reject();
@@ -34,7 +38,9 @@ export function showStoredLook(early, settings) {
   // Not even laid out while it waits: the host shows the window once the page has a box.
   root.style.display = 'none';
   const keys = ['color-mode', 'custom-background-color', 'custom-font-color', 'message'];
-  // The answers can come before the markup is parsed.
+  // The answers can come before the markup is parsed. Nor may the page be laid out before its
+  // style sheets apply, or the window would show the view's bare background first: parsing ends
+  // after they have loaded, since the router's bootstrap script after the markup waits for them.
   const parsed = new Promise((resolve) => {
     if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
     else resolve(undefined);
@@ -69,6 +75,12 @@ export function showStoredLook(early, settings) {
       heading.firstChild.nodeValue = shown;
     }
     root.style.removeProperty('display');
+    const box = heading?.parentElement;
+    if (!box?.parentElement) return;
+    const sized = new ResizeObserver(() => {
+      if (fitHeading(box, settings.sizes.smallest, settings.sizes.largest)) sized.disconnect();
+    });
+    sized.observe(box.parentElement);
   });
 }
 
