@@ -1,6 +1,4 @@
 import staticAdapter from '@sveltejs/adapter-static';
-import { copyFileSync, rmSync } from 'node:fs';
-import { join } from 'node:path';
 
 // The CMake build points this at its own output folder; a plain `npm run build` writes to ./build.
 const out = process.env.ZELO_WEB_OUT ?? 'build';
@@ -12,26 +10,15 @@ if (!['linux', 'windows'].includes(platform)) {
   throw new Error(`ZELO_WEB_PLATFORM is "${platform}": the pages are built for "linux" or "windows"`);
 }
 
-// Prerendered pages differ per route (each preloads its own page code). The window must get one
-// bootstrap page for every route, so the adapter's route-independent shell is written under
-// both page names.
-function bootstrapPageAdapter() {
-  const shell = 'shell.html';
-  const base = staticAdapter({ pages: out, assets: out, fallback: shell, strict: true });
-  return {
-    ...base,
-    async adapt(builder) {
-      await base.adapt(builder);
-      for (const page of ['index.html', 'settings.html']) copyFileSync(join(out, shell), join(out, page));
-      rmSync(join(out, shell));
-    }
-  };
-}
-
 /** @type {import('@sveltejs/kit').Config} */
 export default {
   kit: {
-    adapter: bootstrapPageAdapter(),
+    // One bootstrap page per route: index.html with the main page prerendered, settings.html
+    // without markup (routes/settings/+page.js).
+    adapter: staticAdapter({ pages: out, assets: out, strict: true }),
+    // The host answers every path it has no page for with index.html: its modules are named from
+    // the root, not from the path it was loaded at.
+    paths: { relative: false },
     alias: { '$platform/fonts.css': `lib/fonts/${platform}.css` },
     files: {
       lib: 'lib',

@@ -61,7 +61,8 @@ constexpr std::string_view kTemplate = R"JS((() => {
   });
 
   // Tells the host once the page's shell has been laid out (an element in the body has a box):
-  // it maps the window then, with the page in it. A page may well have no text to show.
+  // it maps the window then, with the page in it. A page may well have no text to show, and one
+  // written in its bootstrap page comes into the layout by a change of style.
   const laidOut = () =>
     [...(document.body?.getElementsByTagName('*') ?? [])].some((element) => {
       const box = element.getBoundingClientRect();
@@ -72,7 +73,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
     shown.disconnect();
     postMessage(SHOWN_CHANNEL, '');
   });
-  shown.observe(document, { childList: true, subtree: true, characterData: true });
+  shown.observe(document, { childList: true, subtree: true, characterData: true, attributes: true });
 
   // Since when the window shows this page to the person, on the performance.now() clock, or null
   // while it does not: the host says so when the window is first drawn after being mapped, when

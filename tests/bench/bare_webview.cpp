@@ -2,7 +2,8 @@
 // engine switches, the web context with the custom scheme answered from an asset table by
 // resolve_asset, the view's settings, the page script, the window mapped once the page says it
 // is laid out), without the rest of the host: no bridge services, store, tray, desktop watches or
-// single-instance claim. Its start, set against the program's, shows what the host adds.
+// single-instance claim. Every page call is answered with null, as the program's store answers a
+// first start's reads. Its start, set against the program's, shows what the host adds.
 //
 // zelo-bare-webview shows a trivial page, zelo-bare-webview-pages the program's built pages. Once
 // the window is painted it prints each start step it reached as "name microseconds" (on the
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "host/base/json.h"
 #include "host/base/start_steps.h"
 #include "host/bridge/assets.h"
 #include "host/bridge/page_script.h"
@@ -27,8 +29,17 @@ namespace {
 using namespace zelo;
 using namespace zelo::gtk;
 
-// The page's calls are received (so that they do not fail) but never answered: no host here.
-void on_page_call(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) { mark_start_step("script_ready"); }
+// No host here: each call is answered with null, as a store without settings answers a read.
+void on_page_call(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
+    mark_start_step("script_ready");
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    const Json call = Json::parse(text, nullptr, false);
+    g_free(text);
+    if (!call.is_object() || !call.contains("callback")) return;
+    const std::string answer = "window._" + to_compact_text(call["callback"]) + "?.(null)";
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), answer.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+}
 
 void on_page_shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer window) {
     mark_start_step("page_laid_out");
@@ -86,7 +97,6 @@ int main() {
     const auto content = adopt(new_page_content("main"));
     const std::string channel(kMessageChannel);
     const std::string shown_channel(kPageShownChannel);
-    g_signal_connect(content.get(), ("script-message-received::" + channel).c_str(), G_CALLBACK(on_page_call), nullptr);
     g_signal_connect(content.get(), ("script-message-received::" + shown_channel).c_str(), G_CALLBACK(on_page_shown),
                      window);
     webkit_user_content_manager_register_script_message_handler(content.get(), channel.c_str());
@@ -96,6 +106,7 @@ int main() {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                               "user-content-manager", content.get(), "settings", settings.get(),
                                               nullptr));
+    g_signal_connect(content.get(), ("script-message-received::" + channel).c_str(), G_CALLBACK(on_page_call), view);
     GdkRGBA background;
     gdk_rgba_parse(&background, "#121212");
     webkit_web_view_set_background_color(view, &background);

@@ -18,6 +18,8 @@ import { goto } from '$app/navigation';
 import { followWindowOnScreen, windowOnScreen } from './host-bridge.js';
 
 export const QUESTION_ID = 'question';
+/** The question's heading, which names it. */
+export const QUESTION_HEADING_ID = 'question-text';
 
 /** @param {(path: string) => Promise<void>} navigate */
 export async function turnToQuestion(navigate = goto) {

@@ -31,6 +31,37 @@ export function largestFittingSize(fits, smallest = SMALLEST_SIZE, largest = FUL
  */
 
 /**
+ * Fits the heading, the box's first child, into the box (the element that scrolls) now, from
+ * `largest` down to `smallest`; null while the box has no size. The bootstrap page runs it too,
+ * before any module (lib/first-look.js): it uses nothing of this module but `largestFittingSize`,
+ * and the page gives it its sizes.
+ * @param {HTMLElement} box
+ * @returns {QuestionFit | null}
+ */
+export function fitHeading(box, smallest = SMALLEST_SIZE, largest = FULL_SIZE) {
+  // The page is laid out before its window is first shown, in a view that has no size yet:
+  // there is no room to fit the question into, and each size tried would cost a layout (and a
+  // font look-up) on the way to the first paint. It is fitted once the view has its size.
+  if (box.clientWidth === 0) return null;
+  const heading = /** @type {HTMLElement} */ (box.firstElementChild);
+  const overflows = () => box.scrollHeight > box.clientHeight || box.scrollWidth > box.clientWidth;
+  // Measured with words kept whole: a size counts only if no word sticks out of the box.
+  box.dataset.measuring = '';
+  const size = largestFittingSize(
+    (candidate) => {
+      heading.style.fontSize = `${candidate}px`;
+      return !overflows();
+    },
+    smallest,
+    largest
+  );
+  heading.style.fontSize = size === largest ? '' : `${size}px`;
+  delete box.dataset.measuring;
+  box.scrollTop = 0;
+  return { shrunk: size < largest, scrolls: size === smallest && box.scrollHeight > box.clientHeight };
+}
+
+/**
  * An attachment for the question's box (the element that scrolls) with the heading as its child.
  * Fits the heading whenever its text or the space around the box changes, and tells `onfit`.
  * @param {(fit: QuestionFit) => void} [onfit]
@@ -39,24 +70,9 @@ export function largestFittingSize(fits, smallest = SMALLEST_SIZE, largest = FUL
 export function fitQuestion(onfit) {
   return (box) => {
     const heading = /** @type {HTMLElement} */ (box.firstElementChild);
-    const overflows = () => box.scrollHeight > box.clientHeight || box.scrollWidth > box.clientWidth;
-
     function fit() {
-      // The page is laid out before its window is first shown, in a view that has no size yet:
-      // there is no room to fit the question into, and each size tried would cost a layout (and
-      // a font look-up) on the way to the first paint. The resize observer fits it once the view
-      // has its size.
-      if (box.clientWidth === 0) return;
-      // Measured with words kept whole: a size counts only if no word sticks out of the box.
-      box.dataset.measuring = '';
-      const size = largestFittingSize((candidate) => {
-        heading.style.fontSize = `${candidate}px`;
-        return !overflows();
-      });
-      heading.style.fontSize = size === FULL_SIZE ? '' : `${size}px`;
-      delete box.dataset.measuring;
-      box.scrollTop = 0;
-      onfit?.({ shrunk: size < FULL_SIZE, scrolls: size === SMALLEST_SIZE && box.scrollHeight > box.clientHeight });
+      const fitted = fitHeading(box);
+      if (fitted) onfit?.(fitted);
     }
 
     // The box's container keeps its size while the heading is being fitted (the box itself does

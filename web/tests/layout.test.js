@@ -63,6 +63,13 @@ describe('Layout', () => {
     ]);
   });
 
+  it('lets a page that waits for its first look be laid out once it is in the document, answered or not', () => {
+    root.style.display = 'none';
+    start();
+    expect(KEYS.map(host.waiting)).toEqual([1, 1, 1, 1, 1]);
+    expect(root.style.display).toBe('');
+  });
+
   it('asks for every key at once and applies nothing before the answers', () => {
     start();
     expect(KEYS.map(host.waiting)).toEqual([1, 1, 1, 1, 1]);

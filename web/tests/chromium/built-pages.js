@@ -47,10 +47,11 @@ function standInHost(settings) {
 
 /**
  * A new page at `path` with `settings` stored; resolves once the page shows `ready`. With
- * `ownClock` the page's timers and clocks run only as the test moves them (`page.clock`).
+ * `ownClock` the page's timers and clocks run only as the test moves them (`page.clock`);
+ * `atStart` runs in the page before its own scripts, after the stand-in host.
  * @param {import('playwright-core').Browser} browser
  */
-export async function openPage(browser, { path = '/', settings = {}, ready = 'h1', ownClock = false } = {}) {
+export async function openPage(browser, { path = '/', settings = {}, ready = 'h1', ownClock = false, atStart } = {}) {
   const page = await browser.newPage({ viewport: WINDOW });
   if (ownClock) await page.clock.install();
   await page.route(`${ORIGIN}/**`, (route) => {
@@ -58,6 +59,7 @@ export async function openPage(browser, { path = '/', settings = {}, ready = 'h1
     return existsSync(file) ? route.fulfill({ path: file }) : route.fulfill({ status: 404 });
   });
   await page.addInitScript(standInHost, settings);
+  if (atStart) await page.addInitScript(atStart);
   await page.goto(ORIGIN + path);
   await page.waitForSelector(ready);
   return page;

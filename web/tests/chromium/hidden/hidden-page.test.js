@@ -78,7 +78,7 @@ function standInHost(settings) {
     laidOut.disconnect();
     tell('laid-out');
   });
-  laidOut.observe(document, { childList: true, subtree: true, characterData: true });
+  laidOut.observe(document, { childList: true, subtree: true, characterData: true, attributes: true });
 }
 
 const SETTINGS = { 'timer-opts': [{ time: 1, isDefault: true }] };

@@ -1,0 +1,64 @@
+// The first look in the bootstrap page: the page stays out of the layout until the stored
+// colours and question are on it, and a failed read leaves what the Layout would leave. (What
+// the built page looks like at its first layout is tested in Chromium, tests/chromium/.)
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { showStoredLook } from '../lib/first-look.js';
+
+const SETTINGS = {
+  themes: { dark: { backgroundColor: '#121212', fontColor: '#f9f9f9' }, light: { backgroundColor: '#f9f9f9', fontColor: '#080808' } },
+  customColours: { backgroundColor: '#121212', fontColor: '#f9f9f9' },
+  messageLimit: 5,
+  headingId: 'question-text'
+};
+const read = (key) => JSON.stringify(['plugin:store|get', { path: '.settings.dat', key }]);
+const root = document.documentElement;
+const look = () => [
+  root.style.display,
+  root.getAttribute('color-mode'),
+  root.style.getPropertyValue('--backgroundColor'),
+  document.getElementById('question-text').textContent
+];
+
+describe('the first look', () => {
+  let answers;
+  beforeEach(() => {
+    document.body.innerHTML = '<div><h1 id="question-text">Zelo vay on task?</h1></div>';
+    answers = new Map(
+      ['color-mode', 'custom-background-color', 'custom-font-color', 'message'].map((key) => {
+        let settle;
+        const answer = new Promise((resolve, reject) => (settle = { resolve, reject }));
+        answer.catch(() => {});
+        return [read(key), Object.assign(answer, settle)];
+      })
+    );
+  });
+  afterEach(() => {
+    root.removeAttribute('style');
+    root.removeAttribute('color-mode');
+  });
+  const answer = (key, value) => answers.get(read(key)).resolve(value);
+  const fail = (key) => answers.get(read(key)).reject('cannot read');
+  const settled = () => new Promise((resolve) => setTimeout(resolve));
+
+  it('keeps the page out of the layout until every answer is in', async () => {
+    showStoredLook(answers, SETTINGS);
+    answer('color-mode', 'light');
+    answer('message', 'Still?');
+    answer('custom-background-color', null);
+    await settled();
+    expect(look()).toEqual(['none', null, '', 'Zelo vay on task?']);
+    answer('custom-font-color', null);
+    await settled();
+    expect(look()).toEqual(['', 'light', '#f9f9f9', 'Still']);
+  });
+
+  it('leaves the colours alone when the colour mode cannot be read, and still shows the page', async () => {
+    showStoredLook(answers, SETTINGS);
+    fail('color-mode');
+    fail('message');
+    answer('custom-background-color', '#204060');
+    answer('custom-font-color', null);
+    await settled();
+    expect(look()).toEqual(['', null, '', 'Zelo vay on task?']);
+  });
+});
