@@ -63,12 +63,16 @@ class Session:
         self.bus = SessionBus()
         self.home = Path(tempfile.mkdtemp(prefix="zelo-bench-"))
         (self.home / "config").mkdir()
+        # A runtime folder of its own: the program's one-copy lock lives there, so a copy running
+        # elsewhere on this machine cannot turn a measured start away.
+        (self.home / "runtime").mkdir(mode=0o700)
 
     def start(self, settings=None, binary="zelo-vay-probe"):
         if settings is not None:
             (self.home / "config" / "Zelo-Vay").mkdir()
             (self.home / "config" / "Zelo-Vay" / ".settings.dat").write_text(json.dumps(settings))
-        return App(self.desktop, self.bus, self.home / "config", binary=binary)
+        return App(self.desktop, self.bus, self.home / "config", binary=binary,
+                   env={"XDG_RUNTIME_DIR": str(self.home / "runtime")})
 
     def close(self, app=None):
         if app:
