@@ -392,8 +392,15 @@ void MainWindow::request_activation() {
             // Minimized since: asking the window manager now would restore it.
             GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
             const bool minimized = native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
-            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimized && !gtk_window_is_active(window))
-                request_activation_from_window_manager(window);
+            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimized) {
+                // mutter maps a utility window below the window that has the focus, even when it
+                // hands it the focus at once; the window that has the focus may raise itself.
+                if (gtk_window_is_active(window)) {
+                    if (native) gdk_window_raise(native);
+                } else {
+                    request_activation_from_window_manager(window);
+                }
+            }
             g_object_unref(window);
             return G_SOURCE_REMOVE;
         },
