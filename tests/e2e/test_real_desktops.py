@@ -72,10 +72,12 @@ def started_with_tray(desktop, launch, binary="zelo-vay-probe"):
     return app, desktop.icon_box(app, before)
 
 
-def shown_in_front(app, seen=None):
-    """The window on screen, the active one and on top of every other managed window; what was
-    seen goes to `seen`, if given."""
-    state = (app.is_viewable(), app.is_active(), app.desktop.stacking()[-1:] == [app.xid])
+def shown_in_front(app, other, seen=None):
+    """The window on screen, the active one and above the `other` window (a panel, which the
+    stacking lists too, stays above both); what was seen goes to `seen`, if given."""
+    stacking = app.desktop.stacking()
+    above = app.xid in stacking and other.xid in stacking and stacking.index(app.xid) > stacking.index(other.xid)
+    state = (app.is_viewable(), app.is_active(), above)
     if seen is not None and (not seen or seen[-1] != state):
         seen.append(state)
     return all(state)
@@ -125,7 +127,7 @@ def test_a_reminder_comes_above_the_focused_window_and_any_key_or_alt_f4_hides_i
         app.call_host("show_window")
         seen = []
         try:
-            wait_until(lambda: shown_in_front(app, seen), message=f"the reminder in front of the focused window ({hide})")
+            wait_until(lambda: shown_in_front(app, target, seen), message=f"the reminder in front of the focused window ({hide})")
         except AssertionError as error:
             raise AssertionError(f"{error}; it was (viewable, active, on top): {seen}, "
                                  f"stacking {[hex(w) for w in real_desktop.stacking()]}, window {hex(app.xid)}") from None
@@ -137,7 +139,7 @@ def test_a_reminder_comes_above_the_focused_window_and_any_key_or_alt_f4_hides_i
             app.press_close_keys()
             assert app.alive()
     assert app.call_host("show_window") == {"ok": None}
-    wait_until(lambda: shown_in_front(app), message="the reminder back after alt+F4")
+    wait_until(lambda: shown_in_front(app, target), message="the reminder back after alt+F4")
 
 
 @pytest.mark.parametrize("real_desktop", WITH_TRAY, indirect=True)
