@@ -180,28 +180,26 @@ def test_the_tray_icon_shows_the_window_and_its_menu_quits(real_desktop, launch,
 
 @pytest.mark.parametrize("real_desktop", WITH_TRAY, indirect=True)
 def test_a_notification_area_that_starts_late_or_restarts_gets_the_icon(real_desktop, launch):
-    if real_desktop.has_tray():
-        real_desktop.stop_tray()
+    # The panel without the icon, to find the icon in it later.
+    if not real_desktop.has_tray():
+        real_desktop.start_tray()
+    wait_until(lambda: pixels(real_desktop, real_desktop.panel_box), message="the panel")
+    without_icon = pixels(real_desktop, real_desktop.panel_box)
+    real_desktop.stop_tray()
     app = launch()
     app.wait_for_page()
     wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
     for step in ("start", "restart"):
-        before = pixels(real_desktop, real_desktop.panel_box)
         if step == "start":
             real_desktop.start_tray()
         else:
             real_desktop.restart_tray()
-        icon = real_desktop.icon_box(app, before) if step == "start" else None
-        if icon is None:
-            # After a restart the panel is drawn afresh: the icon is where it was.
-            wait_until(lambda: real_desktop.shows_item(app), timeout=30, message=f"the icon after the {step}")
-            icon = last_icon
+        icon = real_desktop.icon_box(app, without_icon)
         wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in app.wm_state(), message=f"the taskbar entry gone ({step})")
         app.hide_from_page()
         real_desktop.activate_icon(icon)
         wait_until(app.is_viewable, message=f"the icon to show the window after the {step}")
-        last_icon = icon
     assert app.alive()
 
 
