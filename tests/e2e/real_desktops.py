@@ -263,12 +263,9 @@ class GnomeShell(RealDesktop):
         self.leave_overview()
 
     def activate_icon(self, icon):
-        """The extension opens the menu of an icon that has one at a single click, and activates
-        the item at a double click."""
+        """The extension opens the menu of an icon that has one at a single click (and at a
+        right click, used here for the menu), and activates the item at a double click."""
         self.x("xdotool", "mousemove", "--sync", *map(str, centre(icon)), "click", "--repeat", "2", "--delay", "80", "1")
-
-    def click_for_menu(self, icon):
-        self.x("xdotool", "mousemove", "--sync", *map(str, centre(icon)), "click", "1")
 
 
 XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
