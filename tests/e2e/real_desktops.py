@@ -225,17 +225,21 @@ class GnomeShell(RealDesktop):
         self.system_bus.close()
 
     def write_extensions(self, enabled):
-        # No hot corner: the pointer that the checks move about would open the overview.
-        self.keyfile.write_text("[org/gnome/desktop/interface]\nenable-hot-corners=false\n\n"
+        # No hot corner: the pointer that the checks move about would open the overview. No
+        # animations: the pictures show what the shell shows once it has settled.
+        self.keyfile.write_text("[org/gnome/desktop/interface]\nenable-hot-corners=false\nenable-animations=false\n\n"
                                 "[org/gnome/shell]\nenabled-extensions=[%s]\n" % (f"'{APPINDICATOR}'" if enabled else ""))
 
     def shell(self):
         return self.bus.connection.get_object("org.gnome.Shell", "/org/gnome/Shell", introspect=False)
 
+    def overview_active(self):
+        return bool(self.shell().Get("org.gnome.Shell", "OverviewActive", dbus_interface=dbus.PROPERTIES_IFACE))
+
     def leave_overview(self):
         """GNOME starts in its overview; Escape leaves it, as the person would."""
         def left():
-            active = self.shell().Get("org.gnome.Shell", "OverviewActive", dbus_interface=dbus.PROPERTIES_IFACE)
+            active = self.overview_active()
             if active:
                 self.x("xdotool", "key", "Escape")
             return not active

@@ -213,7 +213,9 @@ def test_without_a_notification_area_the_window_keeps_its_entry_and_alt_f4_ends_
     assert (info["x"], info["y"]) == CENTRED
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()
     wait_until(app.is_active, message="the window to be active at start")
-    real_desktop.x("xdotool", "key", "super")
+    # The overview and its dash show it (see the picture).
+    real_desktop.x("xdotool", "key", "Super_L")
+    wait_until(real_desktop.overview_active, message="the overview")
     picture(real_desktop, "overview")
     real_desktop.leave_overview()
     app.press_close_keys()
