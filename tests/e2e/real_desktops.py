@@ -7,7 +7,6 @@ started, and a notification area that can be started late and restarted.
 Where the icon is drawn is found as a person finds it: the part of the panel that changed when
 the icon came. Its menu is the host's own drawing, found the same way."""
 
-import os
 import shutil
 import subprocess
 import time
@@ -121,10 +120,6 @@ class RealDesktop(Desktop):
         except dbus.DBusException:
             return None
 
-    def tray_pid(self):
-        bus = self.bus.connection.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus", introspect=False)
-        return int(bus.GetConnectionUnixProcessID(WATCHER, dbus_interface="org.freedesktop.DBus"))
-
     def icon_box(self, app, before):
         """Where the program's icon is drawn: what changed in the panel since `before`."""
         wait_until(lambda: self.shows_item(app), timeout=30, message="the item in the notification area")
@@ -228,7 +223,8 @@ class GnomeShell(RealDesktop):
         # No hot corner: the pointer that the checks move about would open the overview. No
         # animations: the pictures show what the shell shows once it has settled.
         self.keyfile.write_text("[org/gnome/desktop/interface]\nenable-hot-corners=false\nenable-animations=false\n\n"
-                                "[org/gnome/shell]\nenabled-extensions=[%s]\n" % (f"'{APPINDICATOR}'" if enabled else ""))
+                                "[org/gnome/shell]\nenabled-extensions=[%s]\n"
+                                % (f"'{APPINDICATOR}'" if enabled else ""))
 
     def shell(self):
         return self.bus.connection.get_object("org.gnome.Shell", "/org/gnome/Shell", introspect=False)
@@ -269,7 +265,8 @@ class GnomeShell(RealDesktop):
     def activate_icon(self, icon):
         """The extension opens the menu of an icon that has one at a single click (and at a
         right click, used here for the menu), and activates the item at a double click."""
-        self.x("xdotool", "mousemove", "--sync", *map(str, centre(icon)), "click", "--repeat", "2", "--delay", "80", "1")
+        self.x("xdotool", "mousemove", "--sync", *map(str, centre(icon)),
+               "click", "--repeat", "2", "--delay", "80", "1")
 
 
 XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
@@ -411,11 +408,3 @@ def available(name):
              "xfce": ["xfwm4", "xfce4-panel"], "lxqt": ["lxqt-panel", "openbox"]}[name]
     extension = Path("/usr/share/gnome-shell/extensions") / APPINDICATOR
     return all(shutil.which(tool) for tool in tools) and (name != "gnome-shell" or extension.exists())
-
-
-def versions():
-    """The versions of the desktops' packages, for the record."""
-    packages = ["gnome-shell", "gnome-shell-extension-appindicator", "mutter", "xfwm4", "xfce4-panel", "lxqt-panel",
-                "openbox", "libwebkit2gtk-4.1-0", "libgtk-3-0"]
-    out = subprocess.run(["dpkg-query", "-W", *packages], capture_output=True, text=True).stdout
-    return dict(line.split("\t") for line in out.splitlines() if "\t" in line and line.split("\t")[1])

@@ -8,8 +8,8 @@ from pathlib import Path
 
 import pytest
 
-from conftest import App, QUIET_AFTER_WAKE, wait_until
-from real_desktops import DESKTOPS, available, centre, pixels
+from conftest import App, wait_until
+from real_desktops import DESKTOPS, available, pixels
 from test_typing import check_typing_across
 from tray_helpers import NO_TRAY_LINE
 from typing_helpers import TypingTarget, expire_from_the_page, kept_its_pace, steady, type_across
@@ -127,10 +127,12 @@ def test_a_reminder_comes_above_the_focused_window_and_any_key_or_alt_f4_hides_i
         app.call_host("show_window")
         seen = []
         try:
-            wait_until(lambda: shown_in_front(app, target, seen), message=f"the reminder in front of the focused window ({hide})")
+            wait_until(lambda: shown_in_front(app, target, seen),
+                       message=f"the reminder in front of the focused window ({hide})")
         except AssertionError as error:
             raise AssertionError(f"{error}; it was (viewable, active, on top): {seen}, "
-                                 f"stacking {[hex(w) for w in real_desktop.stacking()]}, window {hex(app.xid)}") from None
+                                 f"stacking {[hex(w) for w in real_desktop.stacking()]}, "
+                                 f"window {hex(app.xid)}") from None
         wait_until(app.quiet_moment_over, message="the quiet moment to pass")
         if hide == "a letter":
             real_desktop.x("xdotool", "key", "q")
