@@ -20,7 +20,10 @@ inline void set_skip_taskbar_and_pager(GtkWindow* window, bool skip) {
     gtk_window_set_skip_pager_hint(window, skip);
 }
 inline void set_focus_on_map(GtkWindow* window, bool focus) { gtk_window_set_focus_on_map(window, focus); }
-inline void set_utility_type_hint(GtkWindow* window) { gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY); }
+// Also on a mapped window: GTK passes the change on to its GdkWindow, and window managers read it again.
+inline void set_utility_type_hint(GtkWindow* window, bool utility) {
+    gtk_window_set_type_hint(window, utility ? GDK_WINDOW_TYPE_HINT_UTILITY : GDK_WINDOW_TYPE_HINT_NORMAL);
+}
 inline void set_icon(GtkWindow* window, GdkPixbuf* icon) { gtk_window_set_icon(window, icon); }
 inline void set_urgent(GtkWindow* window) { gtk_window_set_urgency_hint(window, TRUE); }
 inline void set_child(GtkWindow* window, GtkWidget* child) { gtk_container_add(GTK_CONTAINER(window), child); }

@@ -215,3 +215,20 @@ def test_once_the_tray_has_been_gone_a_minute_closing_the_window_ends_the_progra
     wait_until(lambda: MINUTE_OVER_LINE in app.stderr(), timeout=90, interval=0.5, message="the minute to pass")
     app.press_close_keys()
     assert app.wait_exit(timeout=30) == 0
+
+
+@pytest.mark.parametrize("desktop", ["openbox", "mutter"], indirect=True)
+def test_the_window_has_a_taskbar_entry_exactly_while_no_tray_shows_the_icon(desktop, start_app, watchers):
+    # mutter never lists a utility window, whatever its skip-taskbar hint says: without a tray the
+    # window must be an ordinary one, or nothing on GNOME would lead back to it.
+    app = start_app(notification_area=False)
+    app.wait_for_page()
+    wait_until(lambda: NO_TRAY_LINE in app.stderr(), message="the line about the missing tray")
+    for tray, listed in [(None, True), ("watcher with host", False), ("watcher dies", True)]:
+        if tray == "watcher with host":
+            watcher = watchers(host=True)
+        elif tray == "watcher dies":
+            watcher.stop()
+        wait_until(lambda: ("_NET_WM_STATE_SKIP_TASKBAR" not in app.wm_state()) == listed,
+                   message=f"the taskbar entry to be {'there' if listed else 'gone'} ({tray or 'no tray'})")
+        assert ("_NET_WM_STATE_SKIP_PAGER" not in app.wm_state()) == listed

@@ -8,6 +8,7 @@ from pathlib import Path
 import pytest
 
 from conftest import store_settings, wait_until
+from typing_helpers import TypingTarget
 
 
 def test_window_appears_centred_frameless_without_taskbar_entry(app, desktop):
@@ -196,3 +197,25 @@ def test_a_page_without_text_is_mapped_once_its_shell_is_laid_out(start_app, con
     else:
         raise AssertionError(f"never mapped before the ceiling (seconds before it: laid out, mapped): {tries}")
     assert app.eval("return !!document.querySelector('.outer-page .close-btn') && document.body.innerText.trim()") == ""
+
+
+def desktop_idle_ms(desktop):
+    monitor = desktop.bus.connection.get_object("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core")
+    return int(monitor.GetIdletime(dbus_interface="org.gnome.Mutter.IdleMonitor"))
+
+
+@pytest.mark.parametrize("desktop", ["mutter"], indirect=True)
+def test_a_reminder_after_a_pause_comes_on_top_of_the_window_that_had_the_focus(app, desktop):
+    # mutter maps a utility window below the focused one even as it gives it the focus.
+    target = TypingTarget(desktop)
+    try:
+        for _ in range(2):
+            app.hide_from_page()
+            target.activate()
+            # No input for longer than a typing pause: the reminder takes the focus as it comes.
+            wait_until(lambda: desktop_idle_ms(desktop) > 1500, message="a pause in the input")
+            app.call_host("show_window")
+            wait_until(lambda: app.in_front() and desktop.stacking()[-1:] == [app.xid],
+                       message="the reminder in front, on top of the other window")
+    finally:
+        target.close()

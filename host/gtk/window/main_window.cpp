@@ -97,7 +97,7 @@ MainWindow::MainWindow(const WindowOptions& options, const IconImage& icon, WebK
     // Tiling window managers (i3, sway) float a utility window at its own size and place instead
     // of stretching it over a tile. A dialog would float too, but mutter gives a dialog without a
     // parent a taskbar entry whatever the window asks for.
-    gtk3::set_utility_type_hint(window_.get());
+    gtk3::set_utility_type_hint(window_.get(), true);
     gtk3::set_icon(window_.get(), pixbuf_from(icon).get());
 
     page_ = std::make_unique<PageView>(label_, options.page, context, bridge, [this] { page_laid_out(); });
@@ -228,7 +228,12 @@ void MainWindow::use_taskbar_instead_of_tray(bool enabled, std::function<void()>
     presence_.use_taskbar_instead_of_tray(enabled, std::move(end_process));
 }
 
-void MainWindow::taskbar_entry(bool present) { gtk3::set_skip_taskbar_and_pager(window_.get(), !present); }
+void MainWindow::taskbar_entry(bool present) {
+    gtk3::set_skip_taskbar_and_pager(window_.get(), !present);
+    // mutter, and so GNOME, lists no utility window in its overview, dash or Alt+Tab, whatever
+    // the window's hints say: a window that needs an entry is an ordinary one while it does.
+    gtk3::set_utility_type_hint(window_.get(), !present);
+}
 
 // Closing the window that ends the program lets GTK destroy it.
 gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*) { return presence_.close_requested() ? FALSE : TRUE; }
@@ -387,8 +392,15 @@ void MainWindow::request_activation() {
             // Minimized since: asking the window manager now would restore it.
             GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
             const bool minimized = native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED);
-            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimized && !gtk_window_is_active(window))
-                request_activation_from_window_manager(window);
+            if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimized) {
+                // mutter maps a utility window below the window that has the focus, even when it
+                // hands it the focus at once; the window that has the focus may raise itself.
+                if (gtk_window_is_active(window)) {
+                    if (native) gdk_window_raise(native);
+                } else {
+                    request_activation_from_window_manager(window);
+                }
+            }
             g_object_unref(window);
             return G_SOURCE_REMOVE;
         },
