@@ -37,6 +37,9 @@ export function showStoredLook(early, settings, fitHeading) {
   const text = (/** @type {unknown} */ value) => (typeof value === 'string' ? value : null);
   // Not even laid out while it waits: the host shows the window once the page has a box.
   root.style.display = 'none';
+  // At any other path the page is not the main page: the router puts its own in place of the
+  // markup, and the Layout shows it once it is there.
+  if (location.pathname !== '/') return;
   const keys = ['color-mode', 'custom-background-color', 'custom-font-color', 'message'];
   // The answers can come before the markup is parsed. Nor may the page be laid out before its
   // style sheets apply, or the window would show the view's bare background first: parsing ends

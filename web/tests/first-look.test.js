@@ -52,6 +52,18 @@ describe('the first look', () => {
     expect(look()).toEqual(['', 'light', '#f9f9f9', 'Still']);
   });
 
+  it('keeps a page at another path hidden for the router, whatever the answers', async () => {
+    history.pushState(null, '', '/no/such/page');
+    try {
+      showStoredLook(answers, SETTINGS);
+      for (const key of ['color-mode', 'custom-background-color', 'custom-font-color', 'message']) answer(key, null);
+      await settled();
+      expect(look()).toEqual(['none', null, '', 'Zelo vay on task?']);
+    } finally {
+      history.pushState(null, '', '/');
+    }
+  });
+
   it('leaves the colours alone when the colour mode cannot be read, and still shows the page', async () => {
     showStoredLook(answers, SETTINGS);
     fail('color-mode');
