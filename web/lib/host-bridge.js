@@ -31,11 +31,18 @@ export function callHost(cmd, args = {}) {
 /**
  * Calls `handler` with each message ({ event, windowLabel, payload }) of the host event `event`.
  * Resolves with a function that stops listening; rejects when the host bridge is not available.
+ * The first listener of an event the bootstrap page (app.html) listened for already takes that
+ * listener over, with the messages it heard before.
  * @param {string} event
  * @param {(message: { event: string, windowLabel: string, payload: any }) => void} handler
  * @returns {Promise<() => Promise<unknown>>}
  */
 export function listenHost(event, handler) {
+  /** @type {Map<string, (handler: Function) => Promise<() => Promise<unknown>>> | undefined} */
+  const early = globalThis.__ZELO_EARLY_LISTENERS__;
+  const follow = early?.get(event);
+  early?.delete(event);
+  if (follow) return follow(handler);
   const bridge = globalThis.__ZELO__;
   if (!bridge?.listen) return Promise.reject('the host bridge is not available');
   return bridge.listen(event, handler);

@@ -35,7 +35,14 @@ describe('Layout', () => {
     cleanup();
     host.remove();
     delete globalThis.__ZELO_EARLY__;
+    delete globalThis.__ZELO_EARLY_LISTENERS__;
   });
+
+  // The bootstrap page's script that reads and listens while the modules load.
+  const earlyScript = () =>
+    readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../app.html'), 'utf8').match(
+      /<script>([^<]*__ZELO_EARLY__[^<]*)<\/script>/
+    )[1];
 
   function start(prefersDark = true) {
     query = fakeColorSchemeQuery(prefersDark);
@@ -78,9 +85,7 @@ describe('Layout', () => {
   });
 
   it('takes the answers to the reads the bootstrap page sent while the modules loaded', async () => {
-    const bootstrap = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../app.html'), 'utf8');
-    const [, earlyReads] = bootstrap.match(/<script>([^<]*__ZELO_EARLY__[^<]*)<\/script>/);
-    new Function(earlyReads)();
+    new Function(earlyScript())();
     expect([...KEYS, 'wait-while-busy'].map(host.waiting)).toEqual([1, 1, 1, 1, 1, 1]);
     const earlyCalls = host.invoke.mock.calls.length;
     start(false);
@@ -100,6 +105,19 @@ describe('Layout', () => {
     // A later read asks the host again.
     query.switchTo(true);
     expect(host.waiting('color-mode')).toBe(1);
+  });
+
+  // Another program changes the file after the bootstrap page's reads were answered and before
+  // the page listens itself: the bootstrap page heard it, and the page takes it after the answers.
+  it('takes a change of the file made while the modules loaded, after the stale answers', async () => {
+    new Function(earlyScript())();
+    await host.answer('message', 'Original');
+    await host.emit('store://change', { path: '.settings.dat', key: 'message', value: 'From the file' });
+    start(false);
+    // The hand-over waits for the listener, then a task of its own.
+    for (let task = 0; task < 2; task++) await new Promise((resolve) => setTimeout(resolve));
+    await settle();
+    expect(get(viewState.message)).toBe('From the file');
   });
 
   it.each([
