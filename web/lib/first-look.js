@@ -37,6 +37,17 @@ export function showStoredLook(early, settings, fitHeading) {
   const text = (/** @type {unknown} */ value) => (typeof value === 'string' ? value : null);
   // Not even laid out while it waits: the host shows the window once the page has a box.
   root.style.display = 'none';
+  // Until the router runs, the engine would follow a link of the prerendered page as a new
+  // document, which starts everything anew: a click on one is held and given again once the
+  // router has started (endFirstLook).
+  const holdLinkClick = (/** @type {MouseEvent} */ event) => {
+    const link = event.target instanceof Element ? event.target.closest('a[href]') : null;
+    if (!link) return;
+    event.preventDefault();
+    Object.assign(window, { __ZELO_HELD_LINK__: link });
+  };
+  document.addEventListener('click', holdLinkClick, true);
+  Object.assign(window, { __ZELO_RELEASE_LINKS__: () => document.removeEventListener('click', holdLinkClick, true) });
   // At any other path the page is not the main page: the router puts its own in place of the
   // markup, and the Layout shows it once it is there.
   if (location.pathname !== '/') return;
@@ -87,7 +98,19 @@ export function showStoredLook(early, settings, fitHeading) {
   });
 }
 
-/** Lets the page be laid out, whether or not the first look has had its answers. */
+/**
+ * Lets the page be laid out, whether or not the first look has had its answers, and gives the
+ * router a link click held until it runs: it starts right after the first page is mounted.
+ */
 export function endFirstLook() {
   document.documentElement.style.removeProperty('display');
+  const release = /** @type {(() => void) | undefined} */ (globalThis.__ZELO_RELEASE_LINKS__);
+  if (!release) return;
+  delete globalThis.__ZELO_RELEASE_LINKS__;
+  setTimeout(() => {
+    release();
+    const link = /** @type {HTMLElement | undefined} */ (globalThis.__ZELO_HELD_LINK__);
+    delete globalThis.__ZELO_HELD_LINK__;
+    if (link?.isConnected) link.click();
+  });
 }

@@ -2,7 +2,7 @@
 // colours and question are on it, and a failed read leaves what the Layout would leave. (What
 // the built page looks like at its first layout is tested in Chromium, tests/chromium/.)
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { showStoredLook } from '../lib/first-look.js';
+import { endFirstLook, showStoredLook } from '../lib/first-look.js';
 
 const SETTINGS = {
   themes: { dark: { backgroundColor: '#121212', fontColor: '#f9f9f9' }, light: { backgroundColor: '#f9f9f9', fontColor: '#080808' } },
@@ -33,6 +33,9 @@ describe('the first look', () => {
     );
   });
   afterEach(() => {
+    globalThis.__ZELO_RELEASE_LINKS__?.();
+    delete globalThis.__ZELO_RELEASE_LINKS__;
+    delete globalThis.__ZELO_HELD_LINK__;
     root.removeAttribute('style');
     root.removeAttribute('color-mode');
   });
@@ -62,6 +65,24 @@ describe('the first look', () => {
     } finally {
       history.pushState(null, '', '/');
     }
+  });
+
+  it('holds a click on a link until the router has started, then gives it again', async () => {
+    document.body.innerHTML += '<a href="settings">Settings</a>';
+    const link = document.querySelector('a');
+    const followed = [];
+    showStoredLook(answers, SETTINGS);
+    // The router's own listener, which comes once it has started.
+    const router = (event) => followed.push(event.defaultPrevented ? 'prevented' : 'followed');
+    link.click();
+    expect(followed).toEqual([]);
+    document.addEventListener('click', router);
+    endFirstLook();
+    await new Promise((resolve) => setTimeout(resolve));
+    expect(followed).toEqual(['followed']);
+    link.click();
+    expect(followed).toEqual(['followed', 'followed']);
+    document.removeEventListener('click', router);
   });
 
   it('leaves the colours alone when the colour mode cannot be read, and still shows the page', async () => {
