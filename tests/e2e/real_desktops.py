@@ -15,7 +15,7 @@ from pathlib import Path
 import dbus
 
 from conftest import Desktop, SessionBus, keys_do_not_repeat, start_xvfb, wait_until
-from tray_helpers import WATCHER, XFCONFD, item_name, window_geometry
+from tray_helpers import WATCHER, XFCONFD, item_name, window_geometry, xfce_panel_settings
 
 APPINDICATOR = "ubuntu-appindicators@ubuntu.com"
 
@@ -269,31 +269,10 @@ class GnomeShell(RealDesktop):
                "click", "--repeat", "2", "--delay", "80", "1")
 
 
-XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="size" type="uint" value="32"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="plugin-ids" type="array">
-        <value type="int" value="1"/><value type="int" value="2"/><value type="int" value="3"/>
-      </property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="tasklist"/>
-    <property name="plugin-2" type="string" value="separator">
-      <property name="expand" type="bool" value="true"/>
-      <property name="style" type="uint" value="0"/>
-    </property>
-    <property name="plugin-3" type="string" value="systray"/>
-  </property>
-</channel>
-"""
+XFCE_PANEL = xfce_panel_settings(6, [
+    "tasklist",
+    ("separator", '<property name="expand" type="bool" value="true"/><property name="style" type="uint" value="0"/>'),
+    "systray"])
 
 
 class Xfce(RealDesktop):

@@ -12,7 +12,7 @@ from conftest import App, wait_until
 from real_desktops import DESKTOPS, available, pixels
 from test_typing import check_typing_across
 from tray_helpers import NO_TRAY_LINE
-from typing_helpers import TypingTarget, expire_from_the_page, kept_its_pace, steady, type_across
+from typing_helpers import TypingTarget, steady, typed_across_a_reminder
 
 pytestmark = pytest.mark.real_desktop
 
@@ -149,15 +149,7 @@ def test_typing_into_another_window_goes_on_until_a_pause(real_desktop, launch, 
     app, _ = started_with_tray(real_desktop, launch)
     app.wait_for_page()
     app.wait_for_window()
-    for _ in range(3):
-        app.hide_from_page()
-        target.activate()
-        seen = type_across(app, real_desktop, target, expire_from_the_page, steady())
-        if kept_its_pace(seen, steady()):
-            break
-    else:
-        raise AssertionError("the letters never kept their pace")
-    check_typing_across(seen, app, real_desktop)
+    check_typing_across(typed_across_a_reminder(app, real_desktop, target, steady), app, real_desktop)
 
 
 @pytest.mark.parametrize("binary", ["zelo-vay-probe", "zelo-vay"])

@@ -10,7 +10,7 @@ import pytest
 from conftest import QUIET_AFTER_WAKE, pressed_in_quiet_moment, store_settings, wait_until
 from settings_helpers import click, keys, open_settings, query, type_text
 from typing_helpers import LETTERS, TypingTarget, expire_from_the_page, in_bursts, kept_its_pace, \
-    start_hidden_with_one_minute, steady, type_across
+    start_hidden_with_one_minute, steady, type_across, typed_across_a_reminder
 
 FOCUS_AFTER_PAUSE = 1.0  # seconds of no input after which the reminder takes the focus
 
@@ -69,15 +69,7 @@ TYPING = {
 @pytest.mark.parametrize("desktop", ["openbox", "mutter"], indirect=True)
 def test_typing_goes_on_into_its_window_and_the_reminder_takes_the_focus_at_a_pause(app, desktop, target, typing):
     times, check = TYPING[typing]
-    for _ in range(3):
-        app.hide_from_page()
-        target.activate()
-        seen = type_across(app, desktop, target, expire_from_the_page, times())
-        if kept_its_pace(seen, times()):
-            break
-    else:
-        raise AssertionError("the letters never kept their pace")
-    check(seen, app, desktop)
+    check(typed_across_a_reminder(app, desktop, target, times), app, desktop)
 
 
 @pytest.mark.slow

@@ -68,22 +68,33 @@ class Watcher:
         wait_until(lambda: not self.bus.connection.name_has_owner(WATCHER), message="the watcher to leave")
 
 
-XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+def xfce_panel_settings(position, plugins):
+    """Xfce's panel settings (its xfconf channel): one panel along the screen's edge at `position`
+    (xfce4-panel's "p=" code) holding `plugins` in order, each a plugin's name or a pair of its
+    name and the XML of its own settings."""
+    plugins = [(plugin, "") if isinstance(plugin, str) else plugin for plugin in plugins]
+    ids = "".join(f'<value type="int" value="{n}"/>' for n in range(1, len(plugins) + 1))
+    entries = "".join(f'<property name="plugin-{n}" type="string" value="{name}">{own}</property>'
+                      for n, (name, own) in enumerate(plugins, 1))
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
   <property name="configver" type="int" value="2"/>
   <property name="panels" type="array">
     <value type="int" value="1"/>
     <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="position" type="string" value="p={position};x=0;y=0"/>
       <property name="size" type="uint" value="32"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
-      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+      <property name="plugin-ids" type="array">{ids}</property>
     </property>
   </property>
-  <property name="plugins" type="empty"><property name="plugin-1" type="string" value="systray"/></property>
+  <property name="plugins" type="empty">{entries}</property>
 </channel>
 """
+
+
+XFCE_PANEL_CONFIG = xfce_panel_settings(8, ["systray"])
 XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
 
 

@@ -283,3 +283,16 @@ def type_across(app, desktop, target, expire, times=None):
     seen["letters_received"] = "".join(typed)
     seen["letters_lost"] = len(LETTERS) - sum(1 for k in typed if k in LETTERS)
     return seen
+
+
+def typed_across_a_reminder(app, desktop, target, times):
+    """Hides the window, puts `target` in front and types into it across a reminder the page
+    calls for (expire_from_the_page), up to three times, until the letters kept their pace (a
+    machine busy elsewhere may hold them back); returns what type_across saw."""
+    for _ in range(3):
+        app.hide_from_page()
+        target.activate()
+        seen = type_across(app, desktop, target, expire_from_the_page, times())
+        if kept_its_pace(seen, times()):
+            return seen
+    raise AssertionError("the letters never kept their pace")
