@@ -38,6 +38,8 @@ public:
     virtual void move_by_person(Point at) = 0;
     virtual Point position() = 0;
     virtual bool kept_above() = 0;
+    // Whether the desktop's taskbar (task list) would list the window, by the desktop's own rule.
+    virtual bool listed_in_taskbar() = 0;
     // Each on-screen (true) and off-screen (false) the page has been told, in order.
     virtual std::vector<bool> told_page() = 0;
     // Where the person works; only a fake desktop can be made to have two monitors.
@@ -225,6 +227,19 @@ inline const std::vector<WindowCase>& window_contract() {
              w.window().show();
              w.system_close();
              EXPECT_EQ(ends, 1);
+         }},
+        {"IsListedInTheTaskbarOnlyWhileThereIsNoTray",
+         [](ContractWindow& w) {
+             w.start_on_screen();
+             EXPECT_FALSE(w.listed_in_taskbar());
+             w.window().use_taskbar_instead_of_tray(true, [] {});
+             w.window().hide();
+             w.window().show();
+             EXPECT_TRUE(w.settle_until([&] { return w.listed_in_taskbar(); }));
+             w.window().use_taskbar_instead_of_tray(false, [] {});
+             w.window().hide();
+             w.window().show();
+             EXPECT_TRUE(w.settle_until([&] { return !w.listed_in_taskbar(); }));
          }},
         {"AWindowThePersonMovedComesBackWhereItWas",
          [](ContractWindow& w) {

@@ -44,6 +44,7 @@ public:
     }
     Point position() override { return {frame_.x, frame_.y}; }
     bool kept_above() override { return above_; }
+    bool listed_in_taskbar() override { return listed_; }
     std::vector<bool> told_page() override { return told_; }
     std::optional<Rect> first_monitor() override { return desktop_.monitors.front(); }
     bool set_desktop(const PersonsDesktop& desktop) override {
@@ -100,7 +101,7 @@ private:
         activation_asked_ = true;
     }
     void keep_above(bool above) override { above_ = above; }
-    void taskbar_entry(bool) override {}
+    void taskbar_entry(bool present) override { listed_ = present; }
     Rect frame() override { return frame_; }
     void put_at(Point at) override {
         frame_.x = at.x;
@@ -111,7 +112,7 @@ private:
 
     ClockTimer timer_;
     WindowPresence presence_{*this, timer_, [this] { return std::chrono::steady_clock::time_point(timer_.now()); }};
-    bool shown_ = false, active_ = false, maximized_ = false, above_ = false;
+    bool shown_ = false, active_ = false, maximized_ = false, above_ = false, listed_ = false;
     bool awaiting_draw_ = false, activation_asked_ = false, refusing_ = false;
     Rect frame_{660, 420, 600, 240};
     PersonsDesktop desktop_{{{0, 0, 1920, 1080}}, std::nullopt, Point{10, 10}};

@@ -102,7 +102,14 @@ public:
     void move_by_person(Point at) override { main_->set_position(at); }
     Point position() override { return main_->outer_position(); }
     // As the window manager has it (GDK's own state keeps a stale "above" here).
-    bool kept_above() override {
+    bool kept_above() override { return window_property_holds("_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }
+    // Task lists leave out a window in the skip-taskbar state, and mutter any utility window.
+    bool listed_in_taskbar() override {
+        return !window_property_holds("_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR") &&
+               !window_property_holds("_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY");
+    }
+    // Whether the window's X property `name`, a list of atoms, holds `atom`.
+    bool window_property_holds(const char* name, const char* atom) {
         GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(main_->gtk_window()));
         if (!native) return false;
         GdkDisplay* display = gdk_window_get_display(native);
@@ -111,14 +118,14 @@ public:
         unsigned long count, left;
         unsigned char* data = nullptr;
         const int read = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), gdk_x11_window_get_xid(native),
-                                            gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE"), 0, 64,
-                                            False, XA_ATOM, &type, &format, &count, &left, &data);
-        bool above = false;
-        const Atom wanted = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_ABOVE");
+                                            gdk_x11_get_xatom_by_name_for_display(display, name), 0, 64, False, XA_ATOM,
+                                            &type, &format, &count, &left, &data);
+        bool holds = false;
+        const Atom wanted = gdk_x11_get_xatom_by_name_for_display(display, atom);
         if (read == Success && data && format == 32)
-            for (unsigned long i = 0; i < count; ++i) above = above || reinterpret_cast<Atom*>(data)[i] == wanted;
+            for (unsigned long i = 0; i < count; ++i) holds = holds || reinterpret_cast<Atom*>(data)[i] == wanted;
         if (data) XFree(data);
-        return above;
+        return holds;
     }
     std::vector<bool> told_page() override {
         settle();

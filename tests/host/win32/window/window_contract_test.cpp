@@ -72,6 +72,11 @@ public:
     void move_by_person(Point at) override { main_->set_position(at); }
     Point position() override { return main_->outer_position(); }
     bool kept_above() override { return GetWindowLongPtrW(main_->handle(), GWL_EXSTYLE) & WS_EX_TOPMOST; }
+    // The taskbar lists a window that has no owner, or one with WS_EX_APPWINDOW.
+    bool listed_in_taskbar() override {
+        return !GetWindow(main_->handle(), GW_OWNER) ||
+               (GetWindowLongPtrW(main_->handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    }
     std::vector<bool> told_page() override { return content_.told; }
     bool refuse_activation(bool refuse) override {
         main_->ask_foreground_through(refuse ? +[](HWND) -> BOOL { return FALSE; } : SetForegroundWindow);
